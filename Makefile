@@ -1,0 +1,31 @@
+# The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
+.PHONY: all deps build test test-native test-win run bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@scripts/build.sh
+
+test: build
+	@scripts/test.sh all
+
+test-native: build
+	@scripts/test.sh native
+
+test-win: build
+	@scripts/test.sh win
+
+run: build
+	@scripts/run.sh
+
+bench: build
+	@scripts/bench.sh
+
+fuzz: deps
+	@scripts/fuzz.sh
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,17 @@
+# Sourced by the scripts: where things are, and the Wine settings of the tests' own prefix.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD="$ROOT/build"
+JOBS=${JOBS:-$(nproc)}
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# Creates a Wine prefix once (about 8 s); later runs reuse it.
+ensure_wine_prefix() {
+    local prefix=$1
+    if [ ! -f "$prefix/system.reg" ]; then
+        echo "Creating Wine prefix $prefix"
+        mkdir -p "$prefix"
+        WINEPREFIX="$prefix" wineboot -i >/dev/null 2>&1 || true
+        WINEPREFIX="$prefix" wineserver -w
+    fi
+}
