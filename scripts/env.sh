@@ -7,7 +7,8 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 # Creates a Wine prefix once (about 8 s); later runs reuse it.
 ensure_wine_prefix() {
-    local prefix=$1
+    local prefix
+    prefix=$(realpath -m "$1")
     if [ ! -f "$prefix/system.reg" ]; then
         echo "Creating Wine prefix $prefix"
         mkdir -p "$prefix"
