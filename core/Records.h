@@ -51,6 +51,8 @@ struct ListValues {
     std::string NewItemText = "New Item";
     // "ColorA=DAFCFB" ... "ColorP=..."; an empty string is an undefined custom colour.
     std::array<std::string, kCustomColorCount> CustomColors{};
+
+    friend bool operator==(const ListValues&, const ListValues&) = default;
 };
 
 // Puts the first-start category table and custom colours A and B in place.
