@@ -1,0 +1,64 @@
+// Small value types shared by the winui classes: rectangles, fonts, shortcut keys.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace winui {
+
+// A rectangle as position and size (client coordinates of the parent, or screen for forms).
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A font by name, size in points and style.
+struct FontSpec {
+    std::string name = "MS Sans Serif";
+    int size = 8;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// Owns an HFONT made from a FontSpec; deletes it when replaced or destroyed.
+class Font {
+public:
+    Font() = default;
+    explicit Font(const FontSpec& spec) { Set(spec); }
+    void Set(const FontSpec& spec);
+    HFONT Handle() const { return handle_.get(); }
+    const FontSpec& Spec() const { return spec_; }
+
+private:
+    struct Deleter {
+        void operator()(HFONT f) const { ::DeleteObject(f); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HFONT>, Deleter> handle_;
+    FontSpec spec_;
+};
+
+// Modifier keys held with a key, as a bit set.
+enum Modifiers : unsigned { kNoMods = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+// The modifier keys held right now (GetKeyState).
+unsigned CurrentModifiers();
+
+// A shortcut key: a virtual key code and modifiers. key 0 means "no shortcut".
+struct ShortCut {
+    UINT key = 0;
+    unsigned mods = kNoMods;
+    bool empty() const { return key == 0; }
+    friend bool operator==(const ShortCut&, const ShortCut&) = default;
+};
+
+// The text shown for a shortcut after the menu caption: "Ctrl+Z", "Shift+Ctrl+Z", "Ins", "F2".
+std::string ShortCutText(ShortCut sc);
+
+} // namespace winui

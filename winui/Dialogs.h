@@ -1,0 +1,132 @@
+// Every modal question the program asks, behind one interface: real Windows dialogs or a script.
+#pragma once
+
+#include "winui/Common.h"
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace winui {
+
+enum class MsgType { Warning, Error, Information, Confirmation, Custom }; // the icon
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class MsgResult { OK, Cancel, Yes, No };
+
+struct FileDialogOptions {
+    std::string title;   // empty: the dialog's own title
+    std::string filter;  // "Tyvo To-do List Files (*.tyl)|*.tyl|All Files (*.*)|*.*"
+    int filterIndex = 1; // 1-based
+    std::string initialDir;
+    std::string fileName;   // preset file name
+    std::string defaultExt; // without the dot: "tyl"
+    bool overwritePrompt = false;
+    bool hideReadOnly = true;
+    bool fileMustExist = false;
+    friend bool operator==(const FileDialogOptions&, const FileDialogOptions&) = default;
+};
+
+// The 16 custom colours of the colour dialog.
+using CustomColors = std::array<COLORREF, 16>;
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgType type,
+                                 MsgButtons buttons) = 0;
+    // A one-line text question; nullopt on Cancel.
+    virtual std::optional<std::string>
+    InputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
+    virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
+    virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;
+    virtual std::optional<FontSpec> ChooseFont(const FontSpec& initial) = 0;
+    // custom is read and updated (also on Cancel, as the dialog does).
+    virtual std::optional<COLORREF> ChooseColor(COLORREF initial, CustomColors& custom) = 0;
+    virtual bool PrinterSetup() = 0;
+};
+
+// The dialogs in use: the real Windows dialogs unless a test set others.
+Dialogs& dialogs();
+// Installs d (not owned); nullptr puts the real dialogs back.
+void SetDialogs(Dialogs* d);
+
+// The real dialogs (comdlg32, MessageBoxA, an input box of our own). Owner: the active window.
+class WindowsDialogs : public Dialogs {
+public:
+    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgType type,
+                         MsgButtons buttons) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+    std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
+    std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
+    std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
+    std::optional<COLORREF> ChooseColor(COLORREF initial, CustomColors& custom) override;
+    bool PrinterSetup() override;
+};
+
+// "Name (*.x)|*.x|All (*.*)|*.*" as the file dialogs want it: NUL-separated, ending in two NULs.
+std::string FilterToWindows(const std::string& filter);
+// The name the save dialog gives back: a typed name whose file-name part has no extension gets
+// "." + defaultExt (when defaultExt is not empty); other names stay as typed.
+std::string ApplyDefaultExt(const std::string& path, const std::string& defaultExt);
+
+// What a dialog asked (ScriptedDialogs).
+struct Question {
+    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Color, PrinterSetup };
+    Kind kind = Kind::Message;
+    std::string text;    // message text, input prompt
+    std::string caption; // message or input caption
+    MsgType type = MsgType::Information;
+    MsgButtons buttons = MsgButtons::OK;
+    FileDialogOptions file; // OpenFile, SaveFile
+};
+
+// Answers questions in order from a queue and records every question. A question with no answer
+// queued, or with an answer of another kind first in line, is recorded as unexpected and answered
+// with Cancel (or No, or nullopt): tests check Unexpected() is empty.
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs& AnswerMessage(MsgResult r);
+    ScriptedDialogs& AnswerInput(std::optional<std::string> text);
+    ScriptedDialogs& AnswerOpen(std::optional<std::string> path);
+    ScriptedDialogs& AnswerSave(std::optional<std::string> path);
+    ScriptedDialogs& AnswerFont(std::optional<FontSpec> font);
+    ScriptedDialogs& AnswerColor(std::optional<COLORREF> color);
+    ScriptedDialogs& AnswerPrinterSetup(bool ok);
+
+    const std::vector<Question>& Asked() const { return asked_; }
+    const std::vector<Question>& Unexpected() const { return unexpected_; }
+    size_t Pending() const { return answers_.size(); }
+    // One line per unexpected question, for test failure messages.
+    std::string Describe() const;
+
+    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgType type,
+                         MsgButtons buttons) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+    std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
+    std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
+    std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
+    std::optional<COLORREF> ChooseColor(COLORREF initial, CustomColors& custom) override;
+    bool PrinterSetup() override;
+
+private:
+    using Value = std::variant<MsgResult, std::optional<std::string>, std::optional<FontSpec>,
+                               std::optional<COLORREF>, bool>;
+    struct Answer {
+        Question::Kind kind;
+        Value value;
+    };
+    // The next answer if it is of this kind (consumed), else nullptr after recording q as
+    // unexpected.
+    const Value* Take(const Question& q);
+    std::deque<Answer> answers_;
+    Answer current_{};
+    std::vector<Question> asked_;
+    std::vector<Question> unexpected_;
+};
+
+} // namespace winui
