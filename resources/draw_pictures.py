@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Draws the program icon and the toolbar pictures; the files it writes are committed beside it.
+
+Run it after changing a picture:  python3 resources/draw_pictures.py
+Needs only the Python standard library. Each picture is described with a few shapes in its own
+pixel units, drawn four times larger and averaged down, so edges are smooth.
+
+Toolbar pictures: 20 x 20, 24-bit BMP. Pixels outside the drawing are the key colour magenta
+(255, 0, 255) - also the bottom-left pixel - so the buttons can draw them transparent; edges are
+blended with the button face grey. Program icon: 16, 32 and 48 pixels, 32-bit with alpha.
+"""
+
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPERSAMPLE = 4
+KEY = (255, 0, 255)
+FACE = (240, 240, 240)
+
+
+class Canvas:
+    """A square picture drawn at SUPERSAMPLE times its size; shapes overwrite what is below."""
+
+    def __init__(self, size):
+        self.size = size
+        self.hi = size * SUPERSAMPLE
+        self.px = [None] * (self.hi * self.hi)  # None = nothing drawn, else (r, g, b)
+
+    def _paint(self, color, inside, box):
+        x0, y0, x1, y1 = box
+        s = SUPERSAMPLE
+        for j in range(max(0, int(y0 * s) - 1), min(self.hi, int(y1 * s) + 2)):
+            y = (j + 0.5) / s
+            for i in range(max(0, int(x0 * s) - 1), min(self.hi, int(x1 * s) + 2)):
+                x = (i + 0.5) / s
+                if inside(x, y):
+                    self.px[j * self.hi + i] = color
+
+    def polygon(self, points, fill, outline=None, width=1.0):
+        if fill is not None:
+            def inside(x, y):
+                hit = False
+                n = len(points)
+                for k in range(n):
+                    ax, ay = points[k]
+                    bx, by = points[(k + 1) % n]
+                    if (ay > y) != (by > y):
+                        cx = ax + (y - ay) * (bx - ax) / (by - ay)
+                        if x < cx:
+                            hit = not hit
+                return hit
+
+            self._paint(fill, inside, _bounds(points, 0))
+        if outline is not None:
+            self.polyline(points + [points[0]], outline, width)
+
+    def rect(self, x0, y0, x1, y1, fill, outline=None, width=1.0):
+        self.polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], fill, outline, width)
+
+    def line(self, a, b, color, width):
+        (ax, ay), (bx, by) = a, b
+        r = width / 2
+        dx, dy = bx - ax, by - ay
+        length2 = dx * dx + dy * dy or 1e-9
+
+        def inside(x, y):
+            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+            px, py = ax + t * dx - x, ay + t * dy - y
+            return px * px + py * py <= r * r
+
+        self._paint(color, inside, _bounds([a, b], r))
+
+    def polyline(self, points, color, width):
+        for a, b in zip(points, points[1:]):
+            self.line(a, b, color, width)
+
+    def disk(self, cx, cy, r, color):
+        self._paint(color, lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, (cx - r, cy - r, cx + r, cy + r))
+
+    def arc(self, cx, cy, r, start_deg, end_deg, color, width, steps=24):
+        pts = []
+        for k in range(steps + 1):
+            a = math.radians(start_deg + (end_deg - start_deg) * k / steps)
+            pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+        self.polyline(pts, color, width)
+        return pts
+
+    def pixels(self):
+        """Rows top to bottom of (r, g, b, coverage 0..255), averaged down from the large drawing."""
+        s = SUPERSAMPLE
+        rows = []
+        for y in range(self.size):
+            row = []
+            for x in range(self.size):
+                r = g = b = n = 0
+                for j in range(y * s, y * s + s):
+                    for i in range(x * s, x * s + s):
+                        p = self.px[j * self.hi + i]
+                        if p is not None:
+                            r += p[0]
+                            g += p[1]
+                            b += p[2]
+                            n += 1
+                if n == 0:
+                    row.append((0, 0, 0, 0))
+                else:
+                    row.append((round(r / n), round(g / n), round(b / n), round(255 * n / (s * s))))
+            rows.append(row)
+        return rows
+
+
+def _bounds(points, pad):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
+
+
+# Colours
+INK = (40, 40, 40)
+GREY = (120, 120, 120)
+LIGHT = (190, 190, 190)
+WHITE = (255, 255, 255)
+GREEN = (40, 170, 60)
+DARK_GREEN = (20, 100, 30)
+RED = (220, 40, 40)
+DARK_RED = (130, 10, 10)
+BLUE = (40, 110, 210)
+DARK_BLUE = (15, 50, 120)
+YELLOW = (250, 200, 40)
+WOOD = (240, 205, 150)
+PINK = (240, 130, 150)
+GEAR = (150, 150, 160)
+DARK_GEAR = (70, 70, 80)
+
+
+def plus(c, cx, cy, arm=4.5, thick=3.0):
+    """A green plus with a dark edge."""
+    h = thick / 2
+    pts = [(cx - h, cy - arm), (cx + h, cy - arm), (cx + h, cy - h), (cx + arm, cy - h), (cx + arm, cy + h),
+           (cx + h, cy + h), (cx + h, cy + arm), (cx - h, cy + arm), (cx - h, cy + h), (cx - arm, cy + h),
+           (cx - arm, cy - h), (cx - h, cy - h)]
+    c.polygon(pts, GREEN, DARK_GREEN, 1.0)
+
+
+def list_row(c, x, y, length):
+    """One item of a list: a bullet and a line of text."""
+    c.rect(x, y - 1, x + 2, y + 1, INK)
+    c.line((x + 4, y), (x + 4 + length, y), (90, 90, 90), 2)
+
+
+def new_btn(c):
+    list_row(c, 2, 3.5, 13)
+    list_row(c, 2, 8.5, 9)
+    plus(c, 13.5, 14.5)
+
+
+def new_sub_btn(c):
+    list_row(c, 2, 3.5, 13)
+    c.polyline([(3, 6), (3, 13.5), (7, 13.5)], GREY, 1.5)
+    plus(c, 13, 13.5)
+
+
+def edit_btn(c):
+    # A pencil from the lower left (its point) to the upper right (its eraser).
+    def along(t, side):
+        # t: 0 at the point, 1 at the eraser end; side: -1..1 across the pencil
+        ax, ay, bx, by = 2.5, 17.5, 16.5, 3.5
+        ux, uy = (bx - ax), (by - ay)
+        n = math.hypot(ux, uy)
+        nx, ny = -uy / n, ux / n
+        half = 2.6
+        return (ax + ux * t + nx * half * side, ay + uy * t + ny * half * side)
+
+    c.polygon([along(0.25, -1), along(0.82, -1), along(0.82, 1), along(0.25, 1)], YELLOW, INK, 1.0)
+    c.polygon([along(0.82, -1), along(1.0, -1), along(1.0, 1), along(0.82, 1)], PINK, INK, 1.0)
+    c.polygon([along(0.0, 0), along(0.25, -1), along(0.25, 1)], WOOD, INK, 1.0)
+    c.polygon([along(0.0, 0), along(0.09, -0.36), along(0.09, 0.36)], INK)
+
+
+def del_btn(c):
+    for a, b in (((4, 4), (16, 16)), ((16, 4), (4, 16))):
+        c.line(a, b, DARK_RED, 5.2)
+    for a, b in (((4, 4), (16, 16)), ((16, 4), (4, 16))):
+        c.line(a, b, RED, 3.2)
+
+
+def undo_btn(c):
+    # An arc over the top, from the right round to the left, ending in an arrowhead pointing left
+    # and down: "go back".
+    c.arc(10.5, 11, 6, -60, 160, DARK_BLUE, 4.4)
+    c.arc(10.5, 11, 6, -60, 160, BLUE, 2.4)
+    tip = (1.5, 14)
+    c.polygon([tip, (4.5, 6.5), (9, 11.5)], BLUE, DARK_BLUE, 1.0)
+
+
+def arrow(c, direction):
+    """A bold arrow pointing up, then turned to the given direction (0 up, 1 right, 2 down, 3 left)."""
+    up = [(10, 2), (17.5, 9.5), (13, 9.5), (13, 18), (7, 18), (7, 9.5), (2.5, 9.5)]
+
+    def turn(p):
+        x, y = p[0] - 10, p[1] - 10
+        for _ in range(direction):
+            x, y = -y, x
+        return (x + 10, y + 10)
+
+    c.polygon([turn(p) for p in up], BLUE, DARK_BLUE, 1.2)
+
+
+def options_btn(c):
+    cx, cy = 10, 10
+    teeth = 8
+    pts = []
+    for k in range(teeth * 4):
+        a = 2 * math.pi * k / (teeth * 4)
+        r = 8.5 if (k % 4) in (1, 2) else 6.3
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    c.polygon(pts, GEAR, DARK_GEAR, 1.0)
+    c.disk(cx, cy, 3.6, DARK_GEAR)
+    c.disk(cx, cy, 2.6, None)
+
+
+def icon_large(c, u):
+    """The program icon: a notepad with a blue binding, three entries and two green ticks.
+    u scales the 32-unit design (1 for 32 pixels, 1.5 for 48)."""
+    def p(x, y):
+        return (x * u, y * u)
+
+    def box(x0, y0, x1, y1, fill, outline=None, width=1.0):
+        c.rect(x0 * u, y0 * u, x1 * u, y1 * u, fill, outline, width * u)
+
+    box(5, 4, 28, 31, WHITE, INK, 1.2)
+    box(5, 4, 28, 9, BLUE, INK, 1.2)
+    for x in (9, 14.5, 20, 25):
+        c.line(p(x, 2), p(x, 7), DARK_GEAR, 1.6 * u)
+    for k, y in enumerate((14, 20, 26)):
+        box(8, y - 2.5, 13, y + 2.5, WHITE, GREY, 1.0)
+        c.line(p(15, y), p(25, y), LIGHT if k == 2 else GREY, 1.6 * u)
+        if k < 2:
+            tick = [p(8.5, y - 0.2), p(10.5, y + 1.8), p(14.2, y - 3)]
+            c.polyline(tick, DARK_GREEN, 3.0 * u)
+            c.polyline(tick, GREEN, 1.6 * u)
+
+
+def icon_small(c):
+    """The 16-pixel icon: the notepad with one big tick, readable in the notification area."""
+    c.rect(2.5, 2, 14, 15.5, WHITE, INK, 1.0)
+    c.rect(2.5, 2, 14, 4.5, BLUE, INK, 1.0)
+    c.line((6, 9.5), (12, 9.5), LIGHT, 1.0)
+    c.line((6, 12.5), (12, 12.5), LIGHT, 1.0)
+    tick = [(4, 9), (6.5, 12.5), (13, 5)]
+    c.polyline(tick, DARK_GREEN, 3.2)
+    c.polyline(tick, GREEN, 1.8)
+
+
+TOOLBAR = [
+    ("NewBtn", new_btn),
+    ("NewSubBtn", new_sub_btn),
+    ("EditBtn", edit_btn),
+    ("DelBtn", del_btn),
+    ("UndoBtn", undo_btn),
+    ("UpBtn", lambda c: arrow(c, 0)),
+    ("DownBtn", lambda c: arrow(c, 2)),
+    ("LeftBtn", lambda c: arrow(c, 3)),
+    ("RightBtn", lambda c: arrow(c, 1)),
+    ("OptionsBtn", options_btn),
+]
+
+
+def bmp_bytes(rows):
+    """24-bit BMP: undrawn pixels get the key colour, edges are blended with the button face."""
+    h, w = len(rows), len(rows[0])
+    stride = (w * 3 + 3) & ~3
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray()
+        for r, g, b, a in row:
+            if a == 0:
+                r, g, b = KEY
+            else:
+                r, g, b = (round((v * a + f * (255 - a)) / 255) for v, f in zip((r, g, b), FACE))
+            line += bytes((b, g, r))
+        line += b"\0" * (stride - len(line))
+        data += line
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info))
+    return header + info + bytes(data)
+
+
+def ico_bytes(images):
+    """An icon file of 32-bit images with alpha (and the AND mask older code looks at)."""
+    blobs = []
+    for rows in images:
+        size = len(rows)
+        pixels = bytearray()
+        for row in reversed(rows):
+            for r, g, b, a in row:
+                pixels += bytes((b, g, r, a))
+        mask_stride = ((size + 31) // 32) * 4
+        mask = bytearray()
+        for row in reversed(rows):
+            bits = bytearray(mask_stride)
+            for x, (_, _, _, a) in enumerate(row):
+                if a == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bits
+        info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+        blobs.append((size, info + pixels + mask))
+    out = struct.pack("<HHH", 0, 1, len(blobs))
+    offset = 6 + 16 * len(blobs)
+    for size, blob in blobs:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    for _, blob in blobs:
+        out += blob
+    return out
+
+
+def draw(size, painter):
+    c = Canvas(size)
+    painter(c)
+    return c.pixels()
+
+
+def main():
+    os.makedirs(os.path.join(HERE, "toolbar"), exist_ok=True)
+    for name, painter in TOOLBAR:
+        rows = draw(20, painter)
+        assert rows[-1][0][3] == 0, name + ": the bottom-left pixel must stay the key colour"
+        with open(os.path.join(HERE, "toolbar", name + ".bmp"), "wb") as f:
+            f.write(bmp_bytes(rows))
+    icons = [draw(16, icon_small), draw(32, lambda c: icon_large(c, 1)), draw(48, lambda c: icon_large(c, 1.5))]
+    with open(os.path.join(HERE, "TyvoTodoList.ico"), "wb") as f:
+        f.write(ico_bytes(icons))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,16 @@
+// Resource identifiers of TyvoTodoList.exe, shared by the .rc file and the code that loads them.
+#pragma once
+
+#define IDI_MAINICON 1
+
+// Toolbar pictures, 20 x 20, magenta (255, 0, 255) marks the transparent pixels.
+#define IDB_NEWBTN 101
+#define IDB_NEWSUBBTN 102
+#define IDB_EDITBTN 103
+#define IDB_DELBTN 104
+#define IDB_UNDOBTN 105
+#define IDB_UPBTN 106
+#define IDB_DOWNBTN 107
+#define IDB_LEFTBTN 108
+#define IDB_RIGHTBTN 109
+#define IDB_OPTIONSBTN 110

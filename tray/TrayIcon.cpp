@@ -1,0 +1,168 @@
+#include "TrayIcon.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The shell is given the record in its first form (the one every Windows version understands):
+// cbSize says so, and the shell reads nothing past the 64-byte tip.
+constexpr DWORD IconDataSize = NOTIFYICONDATAA_V1_SIZE;
+#ifndef _WIN64
+static_assert(IconDataSize == 88,
+              "the first form of NOTIFYICONDATAA is 88 bytes in 32-bit Windows");
+#endif
+
+TTrayIcon::ShellNotifyFunc TTrayIcon::ShellNotify = &Shell_NotifyIconA;
+
+namespace {
+
+HINSTANCE ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
+    return module;
+}
+
+} // namespace
+
+TTrayIcon::TTrayIcon() {
+    HINSTANCE instance = ThisModule();
+    WNDCLASSA windowClass{};
+    if (!GetClassInfoA(instance, WindowClassName, &windowClass)) {
+        windowClass.lpfnWndProc = &TTrayIcon::StaticWndProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = WindowClassName;
+        RegisterClassA(&windowClass);
+    }
+    // A top-level window that is never shown: it can be made the foreground window before the
+    // popup menu opens, which a message-only window cannot.
+    FWindowHandle = CreateWindowExA(0, WindowClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    instance, this);
+    FIconData.cbSize = IconDataSize;
+    FIconData.hWnd = FWindowHandle;
+}
+
+TTrayIcon::~TTrayIcon() {
+    if (FActive) RemoveIcon();
+    if (FIcon) DestroyIcon(FIcon);
+    if (FWindowHandle) {
+        SetWindowLongPtrA(FWindowHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FWindowHandle);
+    }
+}
+
+void TTrayIcon::SetActive(bool value) {
+    if (value == FActive) return;
+    FActive = value;
+    if (value)
+        AddIcon();
+    else
+        RemoveIcon();
+}
+
+void TTrayIcon::SetShowDesigning(bool) {
+    // There is no form designer at run time: the value is neither stored nor acted on.
+}
+
+void TTrayIcon::SetIcon(HICON icon) {
+    if (icon == FIcon) return;
+    if (FIcon) DestroyIcon(FIcon);
+    FIcon = icon ? CopyIcon(icon) : nullptr;
+    ModifyIcon();
+}
+
+void TTrayIcon::SetToolTip(const std::string& value) {
+    FToolTip = value.substr(0, MaxToolTip);
+    ModifyIcon();
+}
+
+void TTrayIcon::FillIconData() {
+    FIconData.cbSize = IconDataSize;
+    FIconData.hWnd = FWindowHandle;
+    FIconData.uID = 0;
+    FIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    FIconData.uCallbackMessage = WM_ICONNOTIFY;
+    FIconData.hIcon = FIcon;
+    static_assert(MaxToolTip < sizeof FIconData.szTip);
+    std::memset(FIconData.szTip, 0, sizeof FIconData.szTip);
+    std::memcpy(FIconData.szTip, FToolTip.data(), std::min(FToolTip.size(), MaxToolTip));
+}
+
+bool TTrayIcon::AddIcon() {
+    FillIconData();
+    bool added = ShellNotify(NIM_ADD, &FIconData);
+    if (FToolTip.empty()) PostMessageA(FWindowHandle, WM_REAPPLYTIP, 0, 0);
+    return added;
+}
+
+bool TTrayIcon::ModifyIcon() {
+    FillIconData();
+    if (!FActive) return true;
+    return ShellNotify(NIM_MODIFY, &FIconData);
+}
+
+bool TTrayIcon::RemoveIcon() {
+    return ShellNotify(NIM_DELETE, &FIconData);
+}
+
+void TTrayIcon::PopupAtCursor() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (PopupMenu) {
+        // A tray menu closes when the user clicks elsewhere only if its thread owns the
+        // foreground window while it is open.
+        SetForegroundWindow(FWindowHandle);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // The message loop must still see the quit request.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        PopupMenu(cursor.x, cursor.y);
+        // Without a message after the menu, a second right click would open it only once the
+        // menu has been dismissed twice.
+        PostMessageA(FWindowHandle, WM_NULL, 0, 0);
+    }
+    if (OnRightClick) OnRightClick(*this, cursor.x, cursor.y);
+}
+
+LRESULT TTrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_REAPPLYTIP:
+        SetToolTip(FToolTip);
+        return 0;
+    case WM_ICONNOTIFY:
+        switch (static_cast<UINT>(lParam)) {
+        case WM_LBUTTONUP:
+            if (OnClick) OnClick(*this);
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (OnDblClick) OnDblClick(*this);
+            break;
+        case WM_RBUTTONUP:
+            PopupAtCursor();
+            break;
+        default:
+            break;
+        }
+        return 0;
+    default:
+        return DefWindowProcA(FWindowHandle, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK TTrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* creator = static_cast<TTrayIcon*>(create->lpCreateParams);
+        creator->FWindowHandle = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
+    }
+    auto* self = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    return self->IconWndProc(message, wParam, lParam);
+}
