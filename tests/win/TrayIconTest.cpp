@@ -1,0 +1,289 @@
+// Tests of TTrayIcon: what it asks of the shell, and which events the shell's notifications raise.
+#include "tray/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ShellCall {
+    DWORD message;
+    NOTIFYICONDATAA data;
+};
+
+std::vector<ShellCall> shellCalls;
+
+BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAA data) {
+    ShellCall call{message, {}};
+    std::memcpy(&call.data, data, std::min<std::size_t>(data->cbSize, sizeof call.data));
+    shellCalls.push_back(call);
+    return TRUE;
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+class TrayIconTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shellCalls.clear();
+        saved = TTrayIcon::ShellNotify;
+        TTrayIcon::ShellNotify = &RecordShellCall;
+    }
+    void TearDown() override { TTrayIcon::ShellNotify = saved; }
+
+    // Sends the shell's mouse notification for one mouse message.
+    static void Notify(TTrayIcon& icon, UINT mouseMessage) {
+        SendMessageA(icon.Handle(), TTrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+    }
+
+    static std::string Tip(const ShellCall& call) { return call.data.szTip; }
+
+    TTrayIcon::ShellNotifyFunc saved = nullptr;
+};
+
+TEST_F(TrayIconTest, HiddenWindowExistsAndIsNotShown) {
+    TTrayIcon icon;
+    ASSERT_TRUE(IsWindow(icon.Handle()));
+    EXPECT_FALSE(IsWindowVisible(icon.Handle()));
+    EXPECT_EQ(GetParent(icon.Handle()), nullptr);
+}
+
+TEST_F(TrayIconTest, AddFillsTheFirstFormOfTheRecord) {
+    TTrayIcon icon;
+    icon.SetActive(true);
+    ASSERT_EQ(shellCalls.size(), 1u);
+    const NOTIFYICONDATAA& data = shellCalls[0].data;
+    EXPECT_EQ(shellCalls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(data.cbSize, sizeof(void*) == 8 ? 104u : 88u);
+    EXPECT_EQ(data.hWnd, icon.Handle());
+    EXPECT_EQ(data.uID, 0u);
+    EXPECT_EQ(data.uFlags, 7u);
+    EXPECT_EQ(data.uCallbackMessage, 0x0401u);
+    EXPECT_EQ(data.hIcon, nullptr);
+    EXPECT_EQ(Tip(shellCalls[0]), "");
+}
+
+TEST_F(TrayIconTest, SettingActiveToItsValueDoesNotCallTheShell) {
+    TTrayIcon icon;
+    icon.SetActive(false);
+    EXPECT_TRUE(shellCalls.empty());
+    icon.SetActive(true);
+    icon.SetActive(true);
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_TRUE(icon.Active());
+}
+
+TEST_F(TrayIconTest, DeactivatingRemovesTheIconAtOnce) {
+    TTrayIcon icon;
+    icon.SetToolTip("tip");
+    icon.SetActive(true);
+    icon.SetActive(false);
+    ASSERT_EQ(shellCalls.size(), 2u);
+    EXPECT_EQ(shellCalls[1].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(shellCalls[1].data.hWnd, icon.Handle());
+    EXPECT_EQ(shellCalls[1].data.uID, 0u);
+    EXPECT_FALSE(icon.Active());
+}
+
+TEST_F(TrayIconTest, DestructionRemovesOnlyAShownIcon) {
+    {
+        TTrayIcon icon;
+        icon.SetToolTip("tip");
+    }
+    EXPECT_TRUE(shellCalls.empty());
+    HWND window = nullptr;
+    {
+        TTrayIcon icon;
+        icon.SetToolTip("tip");
+        icon.SetActive(true);
+        window = icon.Handle();
+    }
+    ASSERT_EQ(shellCalls.size(), 2u);
+    EXPECT_EQ(shellCalls[1].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(shellCalls[1].data.hWnd, window);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(TrayIconTest, ToolTipKeepsAtMost62Characters) {
+    struct Case {
+        std::size_t length;
+        std::size_t kept;
+    };
+    for (Case c : {Case{0, 0}, Case{61, 61}, Case{62, 62}, Case{63, 62}, Case{200, 62}}) {
+        SCOPED_TRACE(c.length);
+        shellCalls.clear();
+        TTrayIcon icon;
+        icon.SetActive(true);
+        std::string text;
+        for (std::size_t i = 0; i < c.length; ++i)
+            text += static_cast<char>('a' + i % 26);
+        icon.SetToolTip(text);
+        EXPECT_EQ(icon.ToolTip(), text.substr(0, c.kept));
+        ASSERT_EQ(shellCalls.back().message, static_cast<DWORD>(NIM_MODIFY));
+        EXPECT_EQ(Tip(shellCalls.back()), text.substr(0, c.kept));
+    }
+}
+
+TEST_F(TrayIconTest, ChangesWhileAbsentAreStoredAndShownAtTheNextAdd) {
+    TTrayIcon icon;
+    icon.SetToolTip("Tyvo To-do List");
+    icon.SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+    EXPECT_TRUE(shellCalls.empty());
+    icon.SetActive(true);
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(Tip(shellCalls[0]), "Tyvo To-do List");
+    EXPECT_NE(shellCalls[0].data.hIcon, nullptr);
+    EXPECT_EQ(shellCalls[0].data.hIcon, icon.Icon());
+}
+
+// An add with no tip posts a request to apply the tip again once messages are processed: the
+// program adds the icon before it sets the tip.
+TEST_F(TrayIconTest, PostedRequestAppliesTheTipAgain) {
+    struct Case {
+        const char* tipBeforeAdd;
+        const char* tipAfterAdd;
+        std::vector<DWORD> calls;
+    };
+    const std::vector<Case> cases = {
+        {"", "Tyvo To-do List", {NIM_ADD, NIM_MODIFY, NIM_MODIFY}},
+        {"", nullptr, {NIM_ADD, NIM_MODIFY}},
+        {"set before", nullptr, {NIM_ADD}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipBeforeAdd);
+        shellCalls.clear();
+        TTrayIcon icon;
+        icon.SetToolTip(c.tipBeforeAdd);
+        icon.SetActive(true);
+        if (c.tipAfterAdd) icon.SetToolTip(c.tipAfterAdd);
+        PumpMessages();
+        std::vector<DWORD> messages;
+        for (const ShellCall& call : shellCalls)
+            messages.push_back(call.message);
+        EXPECT_EQ(messages, c.calls);
+        EXPECT_EQ(Tip(shellCalls.back()), icon.ToolTip());
+    }
+}
+
+TEST_F(TrayIconTest, AssigningTheOwnIconDoesNothing) {
+    TTrayIcon icon;
+    icon.SetActive(true);
+    HICON system = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    icon.SetIcon(system);
+    HICON owned = icon.Icon();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_NE(owned, system) << "the component keeps a copy of its own";
+    std::size_t calls = shellCalls.size();
+    icon.SetIcon(icon.Icon());
+    EXPECT_EQ(shellCalls.size(), calls);
+    EXPECT_EQ(icon.Icon(), owned);
+    ICONINFO info{};
+    EXPECT_TRUE(GetIconInfo(owned, &info)) << "the owned icon is still alive";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+}
+
+TEST_F(TrayIconTest, ShowDesigningIsIgnoredAtRunTime) {
+    TTrayIcon icon;
+    icon.SetShowDesigning(true);
+    EXPECT_FALSE(icon.ShowDesigning());
+    EXPECT_TRUE(shellCalls.empty());
+}
+
+TEST_F(TrayIconTest, MouseNotificationsRaiseTheirEvents) {
+    struct Case {
+        const char* name;
+        std::vector<UINT> mouse;
+        std::string events;
+    };
+    const std::vector<Case> cases = {
+        {"double click",
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP},
+         "click dbl click "},
+        {"presses and moves",
+         {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_MBUTTONUP},
+         ""},
+        {"right click", {WM_RBUTTONDOWN, WM_RBUTTONUP}, "right "},
+        {"right double click", {WM_RBUTTONDBLCLK}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTrayIcon icon;
+        std::string events;
+        icon.OnClick = [&](TTrayIcon& sender) {
+            EXPECT_EQ(&sender, &icon);
+            events += "click ";
+        };
+        icon.OnDblClick = [&](TTrayIcon&) { events += "dbl "; };
+        icon.OnRightClick = [&](TTrayIcon&, int, int) { events += "right "; };
+        for (UINT mouse : c.mouse)
+            Notify(icon, mouse);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
+TEST_F(TrayIconTest, RightClickOpensTheMenuAtTheCursorThenRaisesOnRightClick) {
+    ASSERT_TRUE(SetCursorPos(123, 45));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TTrayIcon icon;
+    std::vector<std::string> events;
+    icon.PopupMenu = [&](int x, int y) {
+        events.push_back("menu " + std::to_string(x) + "," + std::to_string(y));
+    };
+    icon.OnRightClick = [&](TTrayIcon& sender, int x, int y) {
+        EXPECT_EQ(&sender, &icon);
+        events.push_back("right " + std::to_string(x) + "," + std::to_string(y));
+    };
+    Notify(icon, WM_RBUTTONUP);
+    std::string at = std::to_string(cursor.x) + "," + std::to_string(cursor.y);
+    EXPECT_EQ(events, (std::vector<std::string>{"menu " + at, "right " + at}));
+}
+
+TEST_F(TrayIconTest, RightClickWithNeitherMenuNorHandlerDoesNothing) {
+    TTrayIcon icon;
+    icon.SetToolTip("tip");
+    icon.SetActive(true);
+    PumpMessages();
+    std::size_t calls = shellCalls.size();
+    Notify(icon, WM_RBUTTONUP);
+    PumpMessages();
+    EXPECT_EQ(shellCalls.size(), calls);
+    EXPECT_TRUE(icon.Active());
+}
+
+// A quit request that arrives while the menu is being prepared must still reach the message loop.
+TEST_F(TrayIconTest, QuitRequestSurvivesTheMenu) {
+    TTrayIcon icon;
+    bool opened = false;
+    icon.PopupMenu = [&](int, int) { opened = true; };
+    PostQuitMessage(7);
+    Notify(icon, WM_RBUTTONUP);
+    EXPECT_TRUE(opened);
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(msg.wParam, 7u);
+        }
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(TrayIconTest, OtherMessagesGoToTheDefaultProcedure) {
+    TTrayIcon icon;
+    SetWindowTextA(icon.Handle(), "caption");
+    char text[32] = {};
+    GetWindowTextA(icon.Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "caption");
+}
+
+} // namespace
