@@ -58,7 +58,10 @@ public:
     Node AddLastSibling(Node sibling, const std::string& text) {
         return AddChild(Parent(sibling), text);
     }
-    // Moves a node with its subtree; records, texts and states go with it.
+    // Moves a node with its subtree, texts and records; the node keeps its selected state. A move
+    // onto the node itself or into its own subtree, or onto its present place, does nothing.
+    // Otherwise the moved subtree comes out collapsed (it is re-inserted) and its new parent is
+    // expanded.
     void Move(Node n, Node target, AttachMode mode);
     // Removes a node with its subtree, releasing their records.
     void Remove(Node n);
