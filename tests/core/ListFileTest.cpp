@@ -1,0 +1,317 @@
+#include "core/Error.h"
+#include "core/ListFile.h"
+#include "core/MemoryTree.h"
+
+#include "ItemTreeConformance.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using tyvo_test::ByIndex;
+using tyvo_test::Find;
+
+void PutInt(std::string& s, int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+struct Rec {
+    int32_t category;
+    uint8_t expanded = 0;
+    uint8_t selected = 0;
+};
+
+// A snapshot made by hand: N, the records (reserved bytes 0xAB to show they are ignored), text.
+std::string Snapshot(const std::vector<Rec>& recs, const std::string& text) {
+    std::string s;
+    PutInt(s, static_cast<int32_t>(recs.size()));
+    for (const Rec& r : recs) {
+        PutInt(s, r.category);
+        s += static_cast<char>(r.expanded);
+        s += static_cast<char>(r.selected);
+        s += "\xAB\xAB";
+    }
+    return s + text;
+}
+
+// The categories of the nodes in absolute order, 0 for a node without a record.
+std::vector<int32_t> Categories(const core::ItemTree& t) {
+    std::vector<int32_t> out;
+    for (int i = 0; i < t.Count(); ++i)
+        out.push_back(t.Record(t.NodeAt(i)) ? t.Record(t.NodeAt(i))->Category : 0);
+    return out;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const core::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+void AddRecord(core::ItemTree& t, core::Node n, int32_t category) {
+    auto rec = std::make_unique<core::TItemRec>();
+    rec->Category = category;
+    t.SetRecord(n, std::move(rec));
+}
+
+// Shopping (2, expanded) with Milk (1) and Bread (4, selected); Call the bank (2).
+const std::string kExample = "\x04\0\0\0"
+                             "\x02\0\0\0\x01\0\0\0"
+                             "\x01\0\0\0\0\0\0\0"
+                             "\x04\0\0\0\0\x01\0\0"
+                             "\x02\0\0\0\0\0\0\0"
+                             "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank\r\n"s;
+
+TEST(ListFile, WritesTheWorkedExampleByteForByte) {
+    core::MemoryTree t;
+    tyvo_test::Build(t, {"Shopping", ".Milk", ".Bread", "Call the bank"});
+    const int32_t cats[] = {2, 1, 4, 2};
+    for (int i = 0; i < 4; ++i)
+        AddRecord(t, t.NodeAt(i), cats[i]);
+    t.SetExpanded(Find(t, "Shopping"), true);
+    t.Select(Find(t, "Bread"));
+
+    std::string bytes = core::WriteSnapshot(t, 2);
+    EXPECT_EQ(bytes.size(), 76u);
+    EXPECT_EQ(bytes, kExample);
+}
+
+TEST(ListFile, ReadsTheWorkedExample) {
+    core::MemoryTree t;
+    core::ReadSnapshot(t, kExample, 2);
+    EXPECT_EQ(ByIndex(t), "Shopping|.Milk|.Bread|Call the bank");
+    EXPECT_EQ(Categories(t), (std::vector<int32_t>{2, 1, 4, 2}));
+    EXPECT_EQ(tyvo_test::ExpandedNodes(t), "Shopping");
+    EXPECT_EQ(t.Selected(), Find(t, "Bread"));
+    const core::TItemRec* bread = t.Record(Find(t, "Bread"));
+    EXPECT_EQ(bread->Expanded, 0);
+    EXPECT_EQ(bread->Selected, 1);
+}
+
+TEST(ListFile, ReservedBytesAreIgnoredAndWrittenAsZero) {
+    std::string withReserved = kExample;
+    for (size_t i = 0; i < 4; ++i)
+        withReserved[10 + 8 * i] = withReserved[11 + 8 * i] = '\x5A';
+    core::MemoryTree t;
+    core::ReadSnapshot(t, withReserved, 2);
+    EXPECT_EQ(core::WriteSnapshot(t, 2), kExample);
+}
+
+TEST(ListFile, EmptyListIsFourZeroBytes) {
+    core::MemoryTree t;
+    EXPECT_EQ(core::WriteSnapshot(t, 2), "\0\0\0\0"s);
+    core::ReadSnapshot(t, "\0\0\0\0"s, 2);
+    EXPECT_EQ(t.Count(), 0);
+
+    std::string text = "unchanged";
+    core::WriteTreeText(t, text);
+    EXPECT_EQ(text, "unchanged");
+}
+
+TEST(ListFile, FewerThanThreeBytesReadAsEmptyList) {
+    for (const std::string& data : {""s, "\x01"s, "\x01\0"s}) {
+        core::MemoryTree t;
+        t.AddChild(nullptr, "old");
+        EXPECT_NO_THROW(core::ReadSnapshot(t, data, 2));
+        EXPECT_EQ(t.Count(), 0);
+    }
+}
+
+TEST(ListFile, WriteThenReadKeepsTheList) {
+    core::MemoryTree t;
+    tyvo_test::Build(t, {"Top", ".caf\xe9 \xa3\x80", "..deep  ", "...deeper\tstill", ".back",
+                         "Next", "", ".under empty", "Last"});
+    const int32_t cats[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int i = 0; i < t.Count(); ++i)
+        AddRecord(t, t.NodeAt(i), cats[i]);
+    t.SetExpanded(Find(t, "Top"), true);
+    t.SetExpanded(Find(t, "deep  "), true);
+    t.SetExpanded(Find(t, ""), true);
+    t.Select(Find(t, "back"));
+    const std::string first = core::WriteSnapshot(t, 2);
+
+    core::MemoryTree u;
+    core::ReadSnapshot(u, first, 2);
+    EXPECT_EQ(ByIndex(u), ByIndex(t));
+    EXPECT_EQ(Categories(u), Categories(t));
+    EXPECT_EQ(tyvo_test::ExpandedNodes(u), "Top deep   ");
+    EXPECT_EQ(u.IndexOf(u.Selected()), t.IndexOf(t.Selected()));
+    EXPECT_EQ(core::WriteSnapshot(u, 2), first);
+}
+
+TEST(ListFile, NodesWithoutRecordAreWrittenWithNewItemPriority) {
+    // One record for three lines: the surplus nodes get no record.
+    core::MemoryTree t;
+    core::ReadSnapshot(t, Snapshot({{5}}, "A\r\nB\r\nC\r\n"), 2);
+    EXPECT_EQ(Categories(t), (std::vector<int32_t>{5, 0, 0}));
+
+    for (int32_t priority : {3, 7}) {
+        SCOPED_TRACE(priority);
+        core::MemoryTree u;
+        core::ReadSnapshot(u, core::WriteSnapshot(t, priority), priority);
+        EXPECT_EQ(Categories(u), (std::vector<int32_t>{5, priority, priority}));
+    }
+}
+
+TEST(ListFile, MoreRecordsThanLinesFailAfterAttachingWhatItCan) {
+    core::MemoryTree t;
+    std::string error = ErrorOf([&] {
+        core::ReadSnapshot(t, Snapshot({{3}, {4}, {5}}, "A\r\nB\r\n"), 2);
+    });
+    EXPECT_EQ(error, "Invalid index");
+    EXPECT_EQ(ByIndex(t), "A|B");
+    EXPECT_EQ(Categories(t), (std::vector<int32_t>{3, 4}));
+}
+
+TEST(ListFile, RecordsSetStatesInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<Rec> recs;
+        const char* expanded;
+        const char* selected;
+    };
+    const std::string text = "A\r\n\tA1\r\n\t\tA11\r\nB\r\n";
+    const Case cases[] = {
+        {"last selected record wins", {{1, 0, 1}, {1}, {1}, {1, 0, 1}}, "", "B"},
+        {"selecting opens the collapsed parents", {{1}, {1}, {1, 0, 1}, {1}}, "A A1", "A11"},
+        {"a leaf does not expand", {{1, 1}, {1}, {1, 1}, {1, 1}}, "A", ""},
+        {"a selected record then a plain one", {{1, 1, 1}, {1, 1, 0}, {1}, {1}}, "A A1", "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::MemoryTree t;
+        core::ReadSnapshot(t, Snapshot(c.recs, text), 2);
+        EXPECT_EQ(tyvo_test::ExpandedNodes(t), c.expanded);
+        EXPECT_EQ(t.Text(t.Selected()), c.selected);
+    }
+}
+
+TEST(ListFile, DamagedDataFailsWithoutReadingPastTheEnd) {
+    auto header = [](int32_t n, const std::string& rest) {
+        std::string s;
+        PutInt(s, n);
+        return s + rest;
+    };
+    struct Case {
+        const char* name;
+        std::string data;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"three bytes", "\x01\0\0"s, core::kDamagedListText},
+        {"negative count", header(-1, "A\r\n"), core::kDamagedListText},
+        {"most negative count", header(INT_MIN, ""), core::kDamagedListText},
+        {"records cut short", header(2, std::string(12, '\x01')), core::kDamagedListText},
+        {"huge count", header(INT_MAX, "A\r\n"), core::kDamagedListText},
+        {"count whose size wraps in 32 bits", header(0x20000000, "A\r\n"), core::kDamagedListText},
+        {"records but no text", Snapshot({{1}}, ""), "Invalid index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::MemoryTree t;
+        // Read from a buffer of exactly the data's size, so that AddressSanitizer sees overreads.
+        std::vector<char> exact(c.data.begin(), c.data.end());
+        EXPECT_EQ(ErrorOf([&] {
+                      core::ReadSnapshot(t, {exact.data(), exact.size()}, 2);
+                  }),
+                  c.error);
+        EXPECT_EQ(t.Count(), 0);
+    }
+}
+
+TEST(ListFile, CategoriesOutsideTheTableAreReplaced) {
+    struct Case {
+        int32_t stored;
+        int32_t newItemPriority;
+        int32_t read;
+    };
+    const Case cases[] = {
+        {1, 3, 1},       {9, 3, 9}, // in range: kept
+        {0, 3, 3},       {10, 3, 3}, {-5, 3, 3},  {INT_MIN, 3, 3},
+        {INT_MAX, 7, 7}, {0, 0, 2},  {12, 10, 2}, // NewItemPriority out of range too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " with " + std::to_string(c.newItemPriority));
+        core::MemoryTree t;
+        core::ReadSnapshot(t, Snapshot({{c.stored}}, "A\r\n"), c.newItemPriority);
+        EXPECT_EQ(Categories(t), std::vector<int32_t>{c.read});
+    }
+}
+
+TEST(TreeText, LinesAndLevels) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* nodes; // ByIndex
+        int count;
+    };
+    const Case cases[] = {
+        {"CR LF", "A\r\n\tB\r\nC\r\n", "A|.B|C", 3},
+        {"lone LF", "A\n\tB\nC\n", "A|.B|C", 3},
+        {"lone CR", "A\r\tB\rC\r", "A|.B|C", 3},
+        {"LF CR gives an empty line", "A\n\rB", "A||B", 3},
+        {"trailing empty line", "A\r\n\r\n", "A|", 2},
+        {"last line without terminator", "A\r\nB", "A|B", 2},
+        {"empty text", "", "", 0},
+        {"one empty line", "\r\n", "", 1},
+        {"zero byte ends the text", "A\r\nB\0\tC\r\nD\r\n"s, "A|B", 2},
+        {"spaces and tabs mixed", "A\n B\n\t C\n \tD\nE", "A|.B|..C|..D|E", 5},
+        {"up several levels", "A\n\tB\n\t\tC\n\t\t\tD\n\tE\nF", "A|.B|..C|...D|.E|F", 6},
+        {"indented first line is top-level", "\t\tA\r\nB\r\n", "A|B", 2},
+        {"indented first line, then one deeper", "\tA\r\n\tB\r\n", "A|.B", 2},
+        {"trailing and inner blanks kept", "A \t x  \r\n", "A \t x  ", 1},
+        {"8-bit characters", "\xe9t\xe9\r\n\t\xff\r\n", "\xe9t\xe9|.\xff", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::MemoryTree t;
+        t.AddChild(nullptr, "old");
+        core::ReadTreeText(t, c.text);
+        EXPECT_EQ(ByIndex(t), c.nodes);
+        EXPECT_EQ(t.Count(), c.count);
+        for (int i = 0; i < t.Count(); ++i)
+            EXPECT_EQ(t.Record(t.NodeAt(i)), nullptr);
+    }
+}
+
+TEST(TreeText, LineTooDeepFailsAndKeepsWhatWasBuilt) {
+    struct Case {
+        std::string text;
+        const char* error;
+        const char* nodes;
+    };
+    const Case cases[] = {
+        {"A\r\n\t\tB\r\n", "Invalid level (2) for item \"B\"", "A"},
+        {"A\n\tB\n\t\t\t\tC  x\nD", "Invalid level (4) for item \"C  x\"", "A|.B"},
+        {"\t\tA\n\t\tB", "Invalid level (2) for item \"B\"", "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        core::MemoryTree t;
+        EXPECT_EQ(ErrorOf([&] { core::ReadTreeText(t, c.text); }), c.error);
+        EXPECT_EQ(ByIndex(t), c.nodes);
+        EXPECT_EQ(t.UpdateDepth(), 0); // screen updates resumed after the error
+
+        core::MemoryTree u; // the same through a snapshot without records
+        EXPECT_EQ(ErrorOf([&] { core::ReadSnapshot(u, "\0\0\0\0"s + c.text, 2); }), c.error);
+        EXPECT_EQ(ByIndex(u), c.nodes);
+        EXPECT_EQ(u.UpdateDepth(), 0);
+    }
+}
+
+TEST(TreeText, IndentationIsWrittenBackAsTabs) {
+    core::MemoryTree t;
+    core::ReadTreeText(t, "A\n B\n  C\n\t D\nE");
+    std::string out = "prefix:";
+    core::WriteTreeText(t, out);
+    EXPECT_EQ(out, "prefix:A\r\n\tB\r\n\t\tC\r\n\t\tD\r\nE\r\n");
+}
+
+} // namespace
