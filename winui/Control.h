@@ -10,6 +10,8 @@
 
 namespace winui {
 
+class PopupMenu;
+
 // Base of the control wrappers. The wrapper is found from its HWND (a window property), so the
 // parent window hands WM_COMMAND and WM_NOTIFY back to it (ReflectToControl).
 class Control {
@@ -41,6 +43,9 @@ public:
     HFONT FontHandle() const { return font_.Handle(); }
     void Invalidate();
     void Update(); // paints now (UpdateWindow)
+    // The menu a form opens on WM_CONTEXTMENU for this control (right click, menu key). Not owned.
+    PopupMenu* ContextMenu() const { return contextMenu_; }
+    void SetContextMenu(PopupMenu* menu) { contextMenu_ = menu; }
 
     // Handlers for the notifications reflected by the parent. Return true when handled.
     virtual bool OnReflectCommand(int code) {
@@ -61,7 +66,11 @@ protected:
 private:
     HWND hwnd_ = nullptr;
     Font font_;
+    PopupMenu* contextMenu_ = nullptr;
 };
+
+// Loads the common controls (tree view, tooltips) once.
+void EnsureCommonControls();
 
 // For the window procedure of any parent: sends WM_COMMAND from a control and WM_NOTIFY to the
 // control's wrapper. Returns true when the wrapper handled it (result set).

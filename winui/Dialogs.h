@@ -35,16 +35,16 @@ using CustomColors = std::array<COLORREF, 16>;
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgType type,
+    virtual MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,
                                  MsgButtons buttons) = 0;
     // A one-line text question; nullopt on Cancel.
     virtual std::optional<std::string>
     InputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
     virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;
-    virtual std::optional<FontSpec> ChooseFont(const FontSpec& initial) = 0;
+    virtual std::optional<FontSpec> FontDialog(const FontSpec& initial) = 0;
     // custom is read and updated (also on Cancel, as the dialog does).
-    virtual std::optional<COLORREF> ChooseColor(COLORREF initial, CustomColors& custom) = 0;
+    virtual std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) = 0;
     virtual bool PrinterSetup() = 0;
 };
 
@@ -56,14 +56,14 @@ void SetDialogs(Dialogs* d);
 // The real dialogs (comdlg32, MessageBoxA, an input box of our own). Owner: the active window.
 class WindowsDialogs : public Dialogs {
 public:
-    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgType type,
+    MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,
                          MsgButtons buttons) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
     std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
-    std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
-    std::optional<COLORREF> ChooseColor(COLORREF initial, CustomColors& custom) override;
+    std::optional<FontSpec> FontDialog(const FontSpec& initial) override;
+    std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
     bool PrinterSetup() override;
 };
 
@@ -103,14 +103,14 @@ public:
     // One line per unexpected question, for test failure messages.
     std::string Describe() const;
 
-    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgType type,
+    MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,
                          MsgButtons buttons) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
     std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
-    std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
-    std::optional<COLORREF> ChooseColor(COLORREF initial, CustomColors& custom) override;
+    std::optional<FontSpec> FontDialog(const FontSpec& initial) override;
+    std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
     bool PrinterSetup() override;
 
 private:

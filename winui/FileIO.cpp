@@ -19,8 +19,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 [[noreturn]] void FailCreate(const std::string& path, DWORD code) {
-    throw core::Error(core::Format("Cannot create file \"%s\". %s", path.c_str(),
-                                   SystemErrorText(code).c_str()));
+    throw core::Error(
+        core::Format("Cannot create file \"%s\". %s", path.c_str(), SystemErrorText(code).c_str()));
 }
 
 } // namespace
@@ -60,7 +60,8 @@ std::string ReadWholeFile(const std::string& path) {
         while (ok && done < data.size()) {
             DWORD got = 0;
             ok = ReadFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &got,
-                          nullptr) && got > 0;
+                          nullptr) &&
+                 got > 0;
             done += got;
         }
     }
@@ -75,8 +76,8 @@ std::string ReadWholeFile(const std::string& path) {
 void ReplaceWholeFile(const std::string& path, const std::string& data) {
     char temp[MAX_PATH + 1] = {};
     if (!GetTempFileNameA(FolderOf(path).c_str(), "tyv", 0, temp)) FailCreate(path, GetLastError());
-    HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h =
+        CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         DeleteFileA(temp);
@@ -87,7 +88,8 @@ void ReplaceWholeFile(const std::string& path, const std::string& data) {
     while (ok && done < data.size()) {
         DWORD wrote = 0;
         ok = WriteFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &wrote,
-                       nullptr) && wrote > 0;
+                       nullptr) &&
+             wrote > 0;
         done += wrote;
     }
     ok = ok && FlushFileBuffers(h);
@@ -97,7 +99,8 @@ void ReplaceWholeFile(const std::string& path, const std::string& data) {
         ok = false;
         code = ERROR_DISK_FULL;
     }
-    if (ok && !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok &&
+        !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;
         code = GetLastError();
     }
@@ -107,6 +110,8 @@ void ReplaceWholeFile(const std::string& path, const std::string& data) {
     }
 }
 
-void SetReplaceFaultForTests(std::function<bool()> hook) { ReplaceFault() = std::move(hook); }
+void SetReplaceFaultForTests(std::function<bool()> hook) {
+    ReplaceFault() = std::move(hook);
+}
 
 } // namespace winui

@@ -32,7 +32,7 @@ struct MenuItemParams {
 class MenuItem {
 public:
     explicit MenuItem(MenuItemParams params = {});
-    ~MenuItem();
+    virtual ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
 
@@ -75,22 +75,21 @@ public:
     static MenuItem* FromCommandId(UINT id);
 
 protected:
-    // Builds the item's HMENU entries. Used by MainMenu and PopupMenu.
-    void AttachTo(HMENU menu, MenuItem* parent);
     void RebuildSubMenu(); // puts the visible sub-items into the submenu, in order
     void EnsureSubMenu();
+    // The window whose menu bar shows this item (redrawn after changes), or nullptr.
+    virtual HWND BarWindow() const { return parent_ ? parent_->BarWindow() : nullptr; }
     HMENU submenu_ = nullptr;
     MenuItem* parent_ = nullptr;
-    HMENU ownerMenu_ = nullptr; // for the root items of a MainMenu/PopupMenu: their HMENU
 
 private:
     void UpdateEntry(); // caption, type and state of this item in its parent HMENU
     void RefreshMenuBar();
+    int VisiblePosition() const; // position in the parent's HMENU
     MenuItemParams p_;
     std::vector<std::unique_ptr<MenuItem>> items_;
     UINT id_ = 0;
     bool default_ = false;
-    friend class Menu;
 };
 
 // A menu root: holds the top-level items. The items of a MainMenu are the menu bar's entries.
@@ -100,9 +99,11 @@ public:
     // The form whose window shows this menu (MainMenu) — for redrawing the menu bar.
     HWND Window() const { return window_; }
     void SetWindow(HWND hwnd) { window_ = hwnd; }
+    ~Menu() override;
 
 protected:
     explicit Menu(bool bar);
+    HWND BarWindow() const override { return window_; }
 
 private:
     HWND window_ = nullptr;

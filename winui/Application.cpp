@@ -1,0 +1,123 @@
+#include "winui/Application.h"
+
+#include "winui/Dialogs.h"
+#include "winui/Form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace winui {
+
+Application& Application::Instance() {
+    static Application app;
+    return app;
+}
+
+HINSTANCE Application::InstanceHandle() const {
+    return ::GetModuleHandleA(nullptr);
+}
+
+bool Application::PreTranslate(MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    if (!msg.hwnd) return false;
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    Form* form = Form::FromHandle(root);
+    if (!form) return false;
+    bool consumed = true;
+    try {
+        UINT key = static_cast<UINT>(msg.wParam);
+        consumed = form->DispatchKey(key, CurrentModifiers());
+        if (!consumed && form->DialogKeys()) consumed = ::IsDialogMessageA(root, &msg) != FALSE;
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+    return consumed;
+}
+
+void Application::Run() {
+    MSG msg;
+    while (!terminated_) {
+        BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (r <= 0) break;
+        if (!PreTranslate(msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    terminated_ = true;
+}
+
+void Application::ProcessMessages() {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            break;
+        }
+        if (!PreTranslate(msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+}
+
+void Application::Terminate() {
+    ::PostQuitMessage(0);
+}
+
+namespace {
+struct FrontSearch {
+    HWND found = nullptr;
+};
+BOOL CALLBACK FindFrontCandidate(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<FrontSearch*>(lp);
+    if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+void Application::BringToFront() {
+    HWND target = lastActive_;
+    if (!target || !::IsWindow(target) || !::IsWindowVisible(target) ||
+        !::IsWindowEnabled(target)) {
+        // The first visible, enabled top-level window of this thread, in z-order.
+        FrontSearch s;
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindFrontCandidate,
+                            reinterpret_cast<LPARAM>(&s));
+        target = s.found;
+    }
+    if (target) ::SetForegroundWindow(target);
+}
+
+void Application::SetHintHidePause(int ms) {
+    hintHidePause_ = ms;
+    for (HWND tip : tooltips_)
+        ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(ms, 0));
+}
+
+void Application::RegisterTooltip(HWND tooltip) {
+    tooltips_.push_back(tooltip);
+    ::SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(hintHidePause_, 0));
+}
+
+void Application::UnregisterTooltip(HWND tooltip) {
+    tooltips_.erase(std::remove(tooltips_.begin(), tooltips_.end(), tooltip), tooltips_.end());
+}
+
+void Application::ShowException(const std::exception& e) {
+    ShowException(std::string(e.what()));
+}
+
+void Application::ShowException(const std::string& message) {
+    try {
+        dialogs().MessageDlg(message, title_, MsgType::Error, MsgButtons::OK);
+    } catch (...) {
+        // The error box itself failed: nothing more can be shown.
+    }
+}
+
+} // namespace winui

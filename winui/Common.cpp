@@ -1,0 +1,80 @@
+#include "winui/Common.h"
+
+#include <cstdio>
+
+namespace winui {
+
+void Font::Set(const FontSpec& spec) {
+    HDC dc = ::GetDC(nullptr);
+    int height = -::MulDiv(spec.size, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, dc);
+    handle_.reset(::CreateFontA(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, spec.italic,
+                                spec.underline, spec.strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                spec.name.c_str()));
+    spec_ = spec;
+}
+
+unsigned CurrentModifiers() {
+    unsigned mods = kNoMods;
+    if (::GetKeyState(VK_SHIFT) < 0) mods |= kShift;
+    if (::GetKeyState(VK_CONTROL) < 0) mods |= kCtrl;
+    if (::GetKeyState(VK_MENU) < 0) mods |= kAlt;
+    return mods;
+}
+
+static std::string KeyName(UINT key) {
+    switch (key) {
+    case VK_INSERT:
+        return "Ins";
+    case VK_DELETE:
+        return "Del";
+    case VK_UP:
+        return "Up";
+    case VK_DOWN:
+        return "Down";
+    case VK_LEFT:
+        return "Left";
+    case VK_RIGHT:
+        return "Right";
+    case VK_HOME:
+        return "Home";
+    case VK_END:
+        return "End";
+    case VK_PRIOR:
+        return "PgUp";
+    case VK_NEXT:
+        return "PgDn";
+    case VK_RETURN:
+        return "Enter";
+    case VK_ESCAPE:
+        return "Esc";
+    case VK_SPACE:
+        return "Space";
+    case VK_BACK:
+        return "BkSp";
+    case VK_TAB:
+        return "Tab";
+    default:
+        break;
+    }
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
+    if (key >= VK_F1 && key <= VK_F24) return "F" + std::to_string(key - VK_F1 + 1);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return "Num " + std::to_string(key - VK_NUMPAD0);
+    char buf[64] = {};
+    UINT scan = ::MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    if (scan && ::GetKeyNameTextA(static_cast<LONG>(scan << 16), buf, sizeof buf) > 0) return buf;
+    std::snprintf(buf, sizeof buf, "Key %u", key);
+    return buf;
+}
+
+std::string ShortCutText(ShortCut sc) {
+    if (sc.empty()) return {};
+    std::string text;
+    if (sc.mods & kShift) text += "Shift+";
+    if (sc.mods & kCtrl) text += "Ctrl+";
+    if (sc.mods & kAlt) text += "Alt+";
+    return text + KeyName(sc.key);
+}
+
+} // namespace winui

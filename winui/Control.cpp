@@ -1,0 +1,417 @@
+#include "winui/Control.h"
+
+#include "core/Error.h"
+#include "winui/Application.h"
+
+#include <commctrl.h>
+
+namespace winui {
+
+namespace {
+const char kControlProp[] = "winui.Control";
+const char kPanelClass[] = "WinuiPanel";
+const char kToolButtonClass[] = "WinuiToolButton";
+
+// Runs an event handler; exceptions become the error box.
+template <class Fn, class... Args> void Fire(const Fn& fn, Args&&... args) {
+    if (fn) Guard([&] { fn(std::forward<Args>(args)...); });
+}
+} // namespace
+
+void EnsureCommonControls() {
+    static bool done = false;
+    if (done) return;
+    INITCOMMONCONTROLSEX icc{sizeof icc,
+                             ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    done = true;
+}
+
+// --- Control ---
+
+Control::~Control() {
+    if (hwnd_ && ::IsWindow(hwnd_)) {
+        ::RemovePropA(hwnd_, kControlProp);
+        ::DestroyWindow(hwnd_);
+    }
+    hwnd_ = nullptr;
+}
+
+Control* Control::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<Control*>(::GetPropA(hwnd, kControlProp)) : nullptr;
+}
+
+void Control::Attach(HWND hwnd) {
+    hwnd_ = hwnd;
+    ::SetPropA(hwnd, kControlProp, this);
+}
+
+void Control::CreateControl(const char* className, DWORD style, DWORD exStyle, HWND parent,
+                            const Rect& r, const std::string& text) {
+    if (hwnd_) throw core::Error("The control is already created");
+    HWND h = ::CreateWindowExA(exStyle, className, text.c_str(), style | WS_CHILD, r.left, r.top,
+                               r.width, r.height, parent, nullptr, App().InstanceHandle(), nullptr);
+    if (!h) throw core::Error(std::string("Cannot create a ") + className + " control");
+    Attach(h);
+    ::SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
+                   FALSE);
+}
+
+bool Control::Visible() const {
+    return (::GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Control::SetVisible(bool visible) {
+    ::ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool Control::Enabled() const {
+    return ::IsWindowEnabled(hwnd_) != FALSE;
+}
+
+void Control::SetEnabled(bool enabled) {
+    ::EnableWindow(hwnd_, enabled);
+}
+
+void Control::SetFocus() {
+    ::SetFocus(hwnd_);
+}
+
+bool Control::Focused() const {
+    return hwnd_ && ::GetFocus() == hwnd_;
+}
+
+Rect Control::Bounds() const {
+    RECT r{};
+    ::GetWindowRect(hwnd_, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void Control::SetBounds(const Rect& r) {
+    ::MoveWindow(hwnd_, r.left, r.top, r.width, r.height, TRUE);
+}
+
+std::string Control::Text() const {
+    int len = ::GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    len = ::GetWindowTextA(hwnd_, s.data(), len + 1);
+    s.resize(static_cast<size_t>(len > 0 ? len : 0));
+    return s;
+}
+
+void Control::SetText(const std::string& text) {
+    ::SetWindowTextA(hwnd_, text.c_str());
+}
+
+void Control::SetFont(const FontSpec& spec) {
+    font_.Set(spec);
+    ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
+}
+
+void Control::Invalidate() {
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Control::Update() {
+    ::UpdateWindow(hwnd_);
+}
+
+bool ReflectToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_COMMAND && lp) {
+        if (Control* c = Control::FromHandle(reinterpret_cast<HWND>(lp))) {
+            result = 0;
+            return c->OnReflectCommand(HIWORD(wp));
+        }
+    } else if (msg == WM_NOTIFY && lp) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        if (Control* c = Control::FromHandle(hdr->hwndFrom)) {
+            result = 0;
+            return c->OnReflectNotify(hdr, result);
+        }
+    }
+    return false;
+}
+
+// --- Edit ---
+
+void Edit::Create(HWND parent, const EditParams& p) {
+    selectAllOnFocus_ = p.selectAllOnFocus;
+    CreateControl("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (p.visible ? WS_VISIBLE : 0),
+                  p.border ? WS_EX_CLIENTEDGE : 0, parent, p.bounds);
+}
+
+void Edit::SelectAll() {
+    ::SendMessageA(Handle(), EM_SETSEL, 0, -1);
+}
+
+bool Edit::OnReflectCommand(int code) {
+    switch (code) {
+    case EN_SETFOCUS:
+        if (selectAllOnFocus_) SelectAll();
+        Fire(OnEnter);
+        return true;
+    case EN_KILLFOCUS:
+        Fire(OnExit);
+        return true;
+    case EN_CHANGE:
+        Fire(OnChange);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- Memo ---
+
+void Memo::Create(HWND parent, const MemoParams& p) {
+    DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN |
+                  (p.wordWrap ? 0 : ES_AUTOHSCROLL | WS_HSCROLL) | (p.visible ? WS_VISIBLE : 0);
+    CreateControl("EDIT", style, WS_EX_CLIENTEDGE, parent, p.bounds);
+    ::SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0); // no 30000-character limit
+}
+
+void Memo::SelectAll() {
+    ::SendMessageA(Handle(), EM_SETSEL, 0, -1);
+}
+
+void Memo::CopyToClipboard() {
+    ::SendMessageA(Handle(), WM_COPY, 0, 0);
+}
+
+// --- ToolButton: a window class of our own, so that a click never takes the focus ---
+
+namespace {
+struct ToolButtonState {
+    bool hot = false;
+    bool pressed = false;
+    HBITMAP bitmap = nullptr;
+};
+const char kToolStateProp[] = "winui.ToolButtonState";
+
+LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* st = static_cast<ToolButtonState*>(::GetPropA(hwnd, kToolStateProp));
+    switch (msg) {
+    case WM_NCDESTROY:
+        delete st;
+        ::RemovePropA(hwnd, kToolStateProp);
+        break;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+        if (st && !st->hot) {
+            st->hot = true;
+            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd, 0};
+            ::TrackMouseEvent(&tme);
+            ::InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+    case WM_MOUSELEAVE:
+        if (st) st->hot = false;
+        ::InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (st) st->pressed = true;
+        ::SetCapture(hwnd);
+        ::InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONUP: {
+        bool was = st && st->pressed;
+        if (st) st->pressed = false;
+        if (::GetCapture() == hwnd) ::ReleaseCapture();
+        ::InvalidateRect(hwnd, nullptr, TRUE);
+        RECT rc;
+        ::GetClientRect(hwnd, &rc);
+        POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (was && ::PtInRect(&rc, pt))
+            ::SendMessageA(::GetParent(hwnd), WM_COMMAND,
+                           MAKEWPARAM(::GetDlgCtrlID(hwnd), BN_CLICKED),
+                           reinterpret_cast<LPARAM>(hwnd));
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (st && st->pressed) {
+            st->pressed = false;
+            ::InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+    case WM_ENABLE:
+        ::InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd, &ps);
+        RECT rc;
+        ::GetClientRect(hwnd, &rc);
+        ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        bool enabled = ::IsWindowEnabled(hwnd);
+        if (st && enabled && (st->pressed || st->hot))
+            ::DrawEdge(dc, &rc, st->pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        int offset = st && st->pressed ? 1 : 0;
+        if (st && st->bitmap) {
+            BITMAP bm{};
+            ::GetObjectA(st->bitmap, sizeof bm, &bm);
+            int x = (rc.right - bm.bmWidth) / 2 + offset,
+                y = (rc.bottom - bm.bmHeight) / 2 + offset;
+            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(st->bitmap), 0, x, y,
+                         bm.bmWidth, bm.bmHeight, DST_BITMAP | (enabled ? 0 : DSS_DISABLED));
+        } else {
+            char text[128] = {};
+            ::GetWindowTextA(hwnd, text, sizeof text);
+            ::SetBkMode(dc, TRANSPARENT);
+            ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+            ::OffsetRect(&rc, offset, offset);
+            ::DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        ::EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return ::DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RegisterChildClass(const char* name, WNDPROC proc) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    if (::GetClassInfoExA(App().InstanceHandle(), name, &wc)) return;
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = App().InstanceHandle();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    if (!::RegisterClassExA(&wc)) throw core::Error("Cannot register the window class");
+}
+} // namespace
+
+ToolButton::~ToolButton() {
+    if (tooltip_) {
+        App().UnregisterTooltip(tooltip_);
+        ::DestroyWindow(tooltip_);
+    }
+    // The window goes first (in ~Control) would paint with a deleted bitmap: take it away now.
+    if (Handle() && ::IsWindow(Handle()))
+        if (auto* st = static_cast<ToolButtonState*>(::GetPropA(Handle(), kToolStateProp)))
+            st->bitmap = nullptr;
+    if (bitmap_) ::DeleteObject(bitmap_);
+}
+
+void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
+    EnsureCommonControls();
+    RegisterChildClass(kToolButtonClass, ToolButtonProc);
+    CreateControl(kToolButtonClass, WS_VISIBLE, 0, parent, p.bounds, p.caption);
+    bitmap_ = p.bitmap;
+    if (!bitmap_ && p.bitmapResource)
+        bitmap_ = static_cast<HBITMAP>(::LoadImageA(App().InstanceHandle(), p.bitmapResource,
+                                                    IMAGE_BITMAP, 0, 0,
+                                                    LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS));
+    auto* st = new ToolButtonState;
+    st->bitmap = bitmap_;
+    ::SetPropA(Handle(), kToolStateProp, st);
+
+    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
+                                 nullptr, App().InstanceHandle(), nullptr);
+    if (tooltip_) {
+        TTTOOLINFOA ti{};
+        ti.cbSize = TTTOOLINFOA_V1_SIZE;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = parent;
+        ti.uId = reinterpret_cast<UINT_PTR>(Handle());
+        ti.lpszText = const_cast<char*>("");
+        ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        App().RegisterTooltip(tooltip_);
+    }
+    SetHint(p.hint);
+}
+
+void ToolButton::SetHint(const std::string& hint) {
+    hint_ = hint;
+    if (!tooltip_) return;
+    TTTOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = ::GetParent(Handle());
+    ti.uId = reinterpret_cast<UINT_PTR>(Handle());
+    ti.lpszText = const_cast<char*>(hint_.c_str());
+    ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void ToolButton::Click() {
+    if (OnClick) OnClick();
+}
+
+bool ToolButton::OnReflectCommand(int code) {
+    if (code != BN_CLICKED) return false;
+    Fire(OnClick);
+    return true;
+}
+
+// --- Button ---
+
+void Button::Create(HWND parent, const std::string& caption, const Rect& r, int id,
+                    bool isDefault) {
+    CreateControl("BUTTON",
+                  WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
+                  parent, r, caption);
+    ::SetWindowLongPtrA(Handle(), GWLP_ID, id);
+}
+
+bool Button::OnReflectCommand(int code) {
+    if (code != BN_CLICKED) return false;
+    Fire(OnClick);
+    return true;
+}
+
+// --- Panel ---
+
+LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    if (msg == WM_COMMAND || msg == WM_NOTIFY) {
+        bool handled = false;
+        try {
+            handled = ReflectToControl(msg, wp, lp, result);
+        } catch (const std::exception& e) {
+            App().ShowException(e);
+            handled = true;
+        }
+        if (handled) return result;
+    }
+    return ::DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void Panel::Create(HWND parent, const PanelParams& p) {
+    RegisterChildClass(kPanelClass, PanelProc);
+    CreateControl(kPanelClass, WS_CLIPCHILDREN | (p.visible ? WS_VISIBLE : 0), 0, parent, p.bounds);
+}
+
+ToolButton& Panel::AddButton(ToolButtonParams params) {
+    params.bounds.left = nextLeft_;
+    params.bounds.top = 0;
+    auto button = std::make_unique<ToolButton>();
+    button->Create(Handle(), params);
+    nextLeft_ += params.bounds.width;
+    buttons_.push_back(std::move(button));
+    return *buttons_.back();
+}
+
+void Panel::AddSeparator(int width) {
+    int height = Height();
+    HWND line = ::CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDVERT,
+                                  nextLeft_ + width / 2, 3, 2, height > 6 ? height - 6 : height,
+                                  Handle(), nullptr, App().InstanceHandle(), nullptr);
+    if (line) separators_.push_back(line);
+    nextLeft_ += width;
+}
+
+// --- Label ---
+
+void Label::Create(HWND parent, const std::string& text, const Rect& r) {
+    CreateControl("STATIC", WS_VISIBLE | SS_LEFT, 0, parent, r, text);
+}
+
+} // namespace winui

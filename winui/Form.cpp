@@ -1,0 +1,351 @@
+#include "winui/Form.h"
+
+#include "core/Error.h"
+#include "winui/Application.h"
+#include "winui/Control.h"
+#include "winui/Menu.h"
+
+#include <vector>
+
+namespace winui {
+
+namespace {
+const char kFormClass[] = "WinuiForm";
+const char kHookProp[] = "winui.WindowProcHook";
+
+void RegisterFormClass(WNDPROC proc) {
+    static bool done = false;
+    if (done) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = App().InstanceHandle();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kFormClass;
+    if (!::RegisterClassExA(&wc)) throw core::Error("Cannot register the window class");
+    done = true;
+}
+
+struct ModalState {
+    HWND self;
+    std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK DisableOthers(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<ModalState*>(lp);
+    if (hwnd != s->self && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
+        ::EnableWindow(hwnd, FALSE);
+        s->disabled.push_back(hwnd);
+    }
+    return TRUE;
+}
+} // namespace
+
+Form::~Form() {
+    if (hwnd_ && ::IsWindow(hwnd_)) {
+        ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        HWND h = hwnd_;
+        hwnd_ = nullptr;
+        ::DestroyWindow(h);
+    }
+}
+
+void Form::Create(const FormParams& p) {
+    RegisterFormClass(StaticWndProc);
+    keyPreview_ = p.keyPreview;
+    dialogKeys_ = p.dialogKeys;
+    HWND h = ::CreateWindowExA(p.exStyle, kFormClass, p.caption.c_str(), p.style & ~WS_VISIBLE,
+                               p.bounds.left, p.bounds.top, p.bounds.width, p.bounds.height,
+                               p.owner, nullptr, App().InstanceHandle(), this);
+    if (!h) throw core::Error("Cannot create window \"" + p.caption + "\"");
+    if (p.icon) {
+        ::SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(p.icon));
+        ::SendMessageA(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(p.icon));
+    }
+}
+
+Form* Form::FromHandle(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    char cls[32] = {};
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpA(cls, kFormClass) != 0) return nullptr;
+    return reinterpret_cast<Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK Form::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        auto* self = static_cast<Form*>(cs->lpCreateParams);
+        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->hwnd_ = hwnd;
+    }
+    auto* self = reinterpret_cast<Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    try {
+        result = self->WndProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        App().ShowException(e);
+    } catch (...) {
+        App().ShowException(std::string("Unknown error"));
+    }
+    if (msg == WM_NCDESTROY) {
+        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT Form::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+    return ::DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    switch (msg) {
+    case WM_CREATE:
+        OnCreate();
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        if (App().MainForm() == this) App().Terminate();
+        return 0;
+    case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) == 0) { // a menu item
+            if (MenuItem* item = MenuItem::FromCommandId(LOWORD(wp))) {
+                item->Click();
+                return 0;
+            }
+        }
+        if (ReflectToControl(msg, wp, lp, result)) return result;
+        if (OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp))) return 0;
+        break;
+    case WM_NOTIFY:
+        if (ReflectToControl(msg, wp, lp, result)) return result;
+        if (OnNotify(reinterpret_cast<NMHDR*>(lp), result)) return result;
+        break;
+    case WM_CONTEXTMENU:
+        if (Control* c = Control::FromHandle(reinterpret_cast<HWND>(wp)); c && c->ContextMenu()) {
+            POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            if (lp == -1) { // from the keyboard: the control's top-left corner
+                pt = {4, 4};
+                ::ClientToScreen(c->Handle(), &pt);
+            }
+            c->ContextMenu()->Popup(hwnd_, pt);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (modal_) {
+            modalResult_ = kModalCancel;
+            return 0;
+        }
+        if (QueryClose()) {
+            CloseAction action =
+                App().MainForm() == this ? CloseAction::Destroy : CloseAction::Hide;
+            OnClose(action);
+            if (action == CloseAction::Hide)
+                Hide();
+            else if (action == CloseAction::Destroy)
+                ::DestroyWindow(hwnd_);
+        }
+        return 0;
+    case WM_SIZE:
+        OnSize(LOWORD(lp), HIWORD(lp));
+        return 0;
+    case WM_SYSCOMMAND:
+        if (OnSysCommand(wp)) return 0;
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) App().NoteActive(hwnd_);
+        OnActivate(LOWORD(wp) != WA_INACTIVE);
+        break;
+    default:
+        break;
+    }
+    return DefaultProc(msg, wp, lp);
+}
+
+void Form::Show() {
+    ::ShowWindow(hwnd_, maximizeOnShow_ ? SW_SHOWMAXIMIZED : SW_SHOW);
+    maximizeOnShow_ = false;
+}
+
+void Form::Hide() {
+    ::ShowWindow(hwnd_, SW_HIDE);
+}
+
+bool Form::IsVisible() const {
+    return hwnd_ && ::IsWindowVisible(hwnd_);
+}
+
+int Form::ShowModal() {
+    if (modal_) throw core::Error("The window is already shown modally");
+    modal_ = true;
+    modalResult_ = kModalNone;
+    ModalState state{hwnd_, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&state));
+    Show();
+    MSG msg;
+    while (modalResult_ == kModalNone) {
+        if (!::IsWindow(hwnd_) || !::IsWindowVisible(hwnd_)) {
+            modalResult_ = kModalCancel;
+            break;
+        }
+        BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (r <= 0) { // WM_QUIT: leave it for the main loop
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            modalResult_ = kModalCancel;
+            break;
+        }
+        if (!App().PreTranslate(msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    for (HWND h : state.disabled)
+        if (::IsWindow(h)) ::EnableWindow(h, TRUE);
+    if (::IsWindow(hwnd_)) Hide();
+    modal_ = false;
+    return modalResult_;
+}
+
+void Form::EndModal(int result) {
+    modalResult_ = result == kModalNone ? kModalCancel : result;
+}
+
+std::string Form::Caption() const {
+    int len = ::GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    len = ::GetWindowTextA(hwnd_, s.data(), len + 1);
+    s.resize(static_cast<size_t>(len > 0 ? len : 0));
+    return s;
+}
+
+void Form::SetCaption(const std::string& text) {
+    ::SetWindowTextA(hwnd_, text.c_str());
+}
+
+Rect Form::Bounds() const {
+    RECT r{};
+    if (::IsZoomed(hwnd_) || ::IsIconic(hwnd_)) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        ::GetWindowPlacement(hwnd_, &wp);
+        r = wp.rcNormalPosition;
+    } else {
+        ::GetWindowRect(hwnd_, &r);
+    }
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void Form::SetBounds(const Rect& r) {
+    if (::IsZoomed(hwnd_) || ::IsIconic(hwnd_)) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        ::GetWindowPlacement(hwnd_, &wp);
+        wp.rcNormalPosition = {r.left, r.top, r.left + r.width, r.top + r.height};
+        ::SetWindowPlacement(hwnd_, &wp);
+    } else {
+        ::MoveWindow(hwnd_, r.left, r.top, r.width, r.height, TRUE);
+    }
+}
+
+bool Form::IsMaximized() const {
+    return ::IsZoomed(hwnd_) || (!IsVisible() && maximizeOnShow_);
+}
+
+void Form::SetMaximized(bool maximized) {
+    if (IsVisible()) {
+        if (maximized != bool(::IsZoomed(hwnd_)))
+            ::ShowWindow(hwnd_, maximized ? SW_MAXIMIZE : SW_RESTORE);
+    } else {
+        maximizeOnShow_ = maximized;
+    }
+}
+
+SIZE Form::ClientSize() const {
+    RECT r{};
+    ::GetClientRect(hwnd_, &r);
+    return {r.right, r.bottom};
+}
+
+void Form::Close() {
+    ::SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+}
+
+bool Form::QueryClose() {
+    bool canClose = true;
+    CloseQuery(canClose);
+    return canClose;
+}
+
+void Form::SetMenu(MainMenu* menu) {
+    menu_ = menu;
+    ::SetMenu(hwnd_, menu ? menu->Handle() : nullptr);
+    if (menu) menu->SetWindow(hwnd_);
+    ::DrawMenuBar(hwnd_);
+}
+
+bool Form::DispatchKey(UINT& key, unsigned mods) {
+    bool handled = false;
+    OnShortCut(key, handled);
+    if (handled) return true;
+    if (menu_ && menu_->DispatchShortCut({key, mods})) return true;
+    if (keyPreview_) {
+        OnKeyPreview(key, mods);
+        if (key == 0) return true;
+    }
+    return false;
+}
+
+// --- WindowProcHook ---
+
+WindowProcHook::~WindowProcHook() {
+    Uninstall();
+}
+
+void WindowProcHook::Install(HWND hwnd) {
+    if (hwnd_) throw core::Error("The window procedure hook is already installed");
+    if (::GetPropA(hwnd, kHookProp)) throw core::Error("The window already has a procedure hook");
+    ::SetPropA(hwnd, kHookProp, this);
+    hwnd_ = hwnd;
+    previous_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticHookProc)));
+}
+
+void WindowProcHook::Uninstall() {
+    if (!hwnd_) return;
+    if (::IsWindow(hwnd_)) {
+        if (::GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticHookProc))
+            ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        ::RemovePropA(hwnd_, kHookProp);
+    }
+    hwnd_ = nullptr;
+}
+
+LRESULT WindowProcHook::CallPrevious(UINT msg, WPARAM wp, LPARAM lp) {
+    return ::CallWindowProcA(previous_, hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK WindowProcHook::StaticHookProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<WindowProcHook*>(::GetPropA(hwnd, kHookProp));
+    if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    try {
+        result = self->HookProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        App().ShowException(e);
+    } catch (...) {
+        App().ShowException(std::string("Unknown error"));
+    }
+    if (msg == WM_NCDESTROY) {
+        ::RemovePropA(hwnd, kHookProp);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+} // namespace winui

@@ -1,0 +1,24 @@
+#include "winui/Shell.h"
+
+#include <shellapi.h>
+
+namespace winui {
+
+namespace {
+Shell* g_shell = nullptr;
+}
+
+Shell& shell() {
+    static WindowsShell real;
+    return g_shell ? *g_shell : real;
+}
+
+void SetShell(Shell* s) {
+    g_shell = s;
+}
+
+void WindowsShell::Open(HWND owner, const std::string& text) {
+    ::ShellExecuteA(owner, nullptr, text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+} // namespace winui
