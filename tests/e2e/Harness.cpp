@@ -1,0 +1,464 @@
+#include "Harness.h"
+
+#include "tray/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// A folder given by the build: under Wine it may be a Unix path, which is found on drive Z:.
+fs::path FolderFromEnvironment(const char* name) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return {};
+    std::string folder = text;
+    if (folder[0] == '/' && RunningUnderWine()) folder = "Z:" + folder;
+    return fs::path(folder);
+}
+
+fs::path ThisProgramFolder() {
+    char buffer[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    return fs::path(std::string(buffer, length)).parent_path();
+}
+
+std::string QuoteArgument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+    // Backslashes are literal except before a quote, where they escape in pairs.
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+HKEY OpenUserKey(const char* subKey, REGSAM access) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, access, &key) != ERROR_SUCCESS) return nullptr;
+    return key;
+}
+
+constexpr const char* BackupKey = "Software\\Tyvo end-to-end tests backup";
+
+} // namespace
+
+fs::path ProgramPath(const std::string& fileName) {
+    std::vector<fs::path> folders;
+    if (fs::path fromBuild = FolderFromEnvironment("TYVO_BIN_DIR"); !fromBuild.empty())
+        folders.push_back(fromBuild);
+    const char* dist = sizeof(void*) == 8 ? "win64" : "win32";
+    fs::path here = ThisProgramFolder();
+    for (fs::path folder = here; !folder.empty(); folder = folder.parent_path()) {
+        folders.push_back(folder / "dist" / dist);
+        if (folder == folder.parent_path()) break;
+    }
+    folders.push_back(here);
+    std::string tried;
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        if (fs::is_regular_file(folder / fileName, error)) return fs::absolute(folder / fileName);
+        tried += "\n  " + folder.string();
+    }
+    ADD_FAILURE() << fileName << " not found; looked in:" << tried;
+    return {};
+}
+
+bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        PumpMessages();
+        if (condition()) return true;
+        if (Clock::now() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void PumpFor(milliseconds time) {
+    WaitUntil([] { return false; }, time);
+}
+
+// --- TempFolder
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    path_ = fs::path(temp) /
+            ("tyvo-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+    std::error_code error;
+    fs::remove_all(path_, error);
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    // A program that has just been killed may hold its files for a moment.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::error_code error;
+        fs::remove_all(path_, error);
+        if (!error) return;
+        Sleep(100);
+    }
+}
+
+fs::path TempFolder::Stage(const std::string& programFileName) const {
+    fs::path source = ProgramPath(programFileName);
+    fs::path target = path_ / programFileName;
+    if (!source.empty()) fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    return target;
+}
+
+std::vector<std::string> TempFolder::Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(path_))
+        names.push_back(fs::relative(entry.path(), path_).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --- RegistrySandbox
+
+RegistrySandbox::RegistrySandbox() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, BackupKey);
+    if (HKEY maker = OpenUserKey(MakerKey, KEY_READ)) {
+        HKEY backup = nullptr;
+        RegCreateKeyExA(HKEY_CURRENT_USER, BackupKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &backup, nullptr);
+        makerKeySaved_ = backup && RegCopyTreeA(maker, nullptr, backup) == ERROR_SUCCESS;
+        if (backup) RegCloseKey(backup);
+        RegCloseKey(maker);
+        EXPECT_TRUE(makerKeySaved_) << "could not back up HKCU\\" << MakerKey;
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, MakerKey);
+    for (int i = 0; i < 2; ++i) {
+        HKEY run = OpenUserKey(RunKeys[i], KEY_READ | KEY_SET_VALUE);
+        if (!run) continue;
+        SavedValue saved;
+        DWORD size = 0;
+        if (RegQueryValueExA(run, RunValue, nullptr, &saved.type, nullptr, &size) ==
+            ERROR_SUCCESS) {
+            saved.data.resize(size);
+            RegQueryValueExA(run, RunValue, nullptr, &saved.type, saved.data.data(), &size);
+            runValues_[i] = saved;
+            RegDeleteValueA(run, RunValue);
+        }
+        RegCloseKey(run);
+    }
+}
+
+RegistrySandbox::~RegistrySandbox() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, MakerKey);
+    if (makerKeySaved_) {
+        HKEY maker = nullptr;
+        HKEY backup = OpenUserKey(BackupKey, KEY_READ);
+        RegCreateKeyExA(HKEY_CURRENT_USER, MakerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &maker,
+                        nullptr);
+        if (backup && maker) RegCopyTreeA(backup, nullptr, maker);
+        if (maker) RegCloseKey(maker);
+        if (backup) RegCloseKey(backup);
+        RegDeleteTreeA(HKEY_CURRENT_USER, BackupKey);
+    }
+    for (int i = 0; i < 2; ++i) {
+        HKEY run = OpenUserKey(RunKeys[i], KEY_SET_VALUE);
+        if (!run) continue;
+        RegDeleteValueA(run, RunValue);
+        if (runValues_[i])
+            RegSetValueExA(run, RunValue, 0, runValues_[i]->type, runValues_[i]->data.data(),
+                           static_cast<DWORD>(runValues_[i]->data.size()));
+        RegCloseKey(run);
+    }
+}
+
+bool RegistrySandbox::KeyExists(const char* subKey) {
+    HKEY key = OpenUserKey(subKey, KEY_READ);
+    if (key) RegCloseKey(key);
+    return key != nullptr;
+}
+
+std::optional<std::string> RegistrySandbox::Value(const char* subKey, const char* name) {
+    HKEY key = OpenUserKey(subKey, KEY_READ);
+    if (!key) return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    std::optional<std::string> text;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<BYTE> data(size + 1);
+        RegQueryValueExA(key, name, nullptr, &type, data.data(), &size);
+        if (type == REG_DWORD && size == sizeof(DWORD)) {
+            DWORD number;
+            std::memcpy(&number, data.data(), sizeof number);
+            text = std::to_string(number);
+        } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
+            text = std::string(reinterpret_cast<const char*>(data.data()), size);
+            while (!text->empty() && text->back() == '\0')
+                text->pop_back();
+        }
+    }
+    RegCloseKey(key);
+    return text;
+}
+
+void RegistrySandbox::SetSetting(const char* name, const std::string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+}
+
+void RegistrySandbox::SetSetting(const char* name, DWORD number) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegCloseKey(key);
+}
+
+// --- Process
+
+Process Process::Start(const fs::path& program, const std::vector<std::string>& arguments,
+                       const fs::path& workingFolder) {
+    Process started;
+    std::string commandLine = QuoteArgument(program.string());
+    for (const std::string& argument : arguments)
+        commandLine += " " + QuoteArgument(argument);
+    std::string folder = workingFolder.string();
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(program.string().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+        ADD_FAILURE() << "could not start " << commandLine << ": error " << GetLastError();
+        return started;
+    }
+    CloseHandle(info.hThread);
+    started.process_ = info.hProcess;
+    started.id_ = info.dwProcessId;
+    return started;
+}
+
+Process::Process(Process&& other) noexcept : process_(other.process_), id_(other.id_) {
+    other.process_ = nullptr;
+    other.id_ = 0;
+}
+
+Process::~Process() {
+    if (process_) {
+        if (Running()) Kill();
+        CloseHandle(process_);
+    }
+}
+
+bool Process::Running() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> Process::WaitForExit(milliseconds timeout) {
+    if (!process_) return std::nullopt;
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+        DWORD wait = MsgWaitForMultipleObjects(
+            1, &process_, FALSE, static_cast<DWORD>(std::max<long long>(left, 0)), QS_ALLINPUT);
+        if (wait == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(process_, &code);
+            return code;
+        }
+        if (wait != WAIT_OBJECT_0 + 1) return std::nullopt;
+        PumpMessages();
+    }
+}
+
+void Process::Kill() {
+    if (!process_) return;
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+}
+
+// --- Windows
+
+std::vector<HWND> FindWindows(const WindowQuery& query) {
+    struct Search {
+        const WindowQuery* query;
+        std::vector<HWND> found;
+    } search{&query, {}};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(parameter);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (s.query->processId && process != s.query->processId) return TRUE;
+            if (s.query->visibleOnly && !IsWindowVisible(window)) return TRUE;
+            if (!s.query->className.empty() && ClassName(window) != s.query->className) return TRUE;
+            if (!s.query->caption.empty() && WindowText(window) != s.query->caption) return TRUE;
+            s.found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForWindow(const WindowQuery& query, milliseconds timeout) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            auto windows = FindWindows(query);
+            found = windows.empty() ? nullptr : windows.front();
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+std::string WindowText(HWND window) {
+    // WM_GETTEXT rather than GetWindowText: it also reads controls of other processes.
+    char text[1024] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, &length);
+    return std::string(text, std::min<std::size_t>(length, sizeof text - 1));
+}
+
+std::string ClassName(HWND window) {
+    char name[256] = {};
+    int length = GetClassNameA(window, name, sizeof name);
+    return std::string(name, std::max(length, 0));
+}
+
+HWND TrayIconWindow(DWORD processId) {
+    auto windows = FindWindows({processId, TTrayIcon::WindowClassName, "", false});
+    return windows.empty() ? nullptr : windows.front();
+}
+
+void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage) {
+    // Posted, as the shell does: a right click opens a menu that does not return at once.
+    PostMessageA(trayIconWindow, TTrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+}
+
+void Broadcast(const char* messageName) {
+    UINT message = RegisterWindowMessageA(messageName);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_NORMAL, 60000, &result);
+}
+
+HWND WaitForMessageBox(DWORD processId, const std::string& caption, milliseconds timeout) {
+    return WaitForWindow({processId, "#32770", caption, true}, timeout);
+}
+
+std::string MessageBoxText(HWND box) {
+    // The message box's text is the static control 0xFFFF.
+    if (HWND text = GetDlgItem(box, 0xFFFF)) return WindowText(text);
+    return {};
+}
+
+void AnswerMessageBox(HWND box, int buttonId) {
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
+}
+
+void PressKeys(std::initializer_list<WORD> virtualKeys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : virtualKeys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto it = virtualKeys.end(); it != virtualKeys.begin();) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *--it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+WORD ImageSubsystem(const fs::path& program) {
+    std::ifstream file(program, std::ios::binary);
+    char header[4096] = {};
+    file.read(header, sizeof header);
+    if (file.gcount() < 0x40 || header[0] != 'M' || header[1] != 'Z') return 0;
+    DWORD peOffset;
+    std::memcpy(&peOffset, header + 0x3C, sizeof peOffset);
+    // The signature (4 bytes), the file header (20), then the optional header, whose Subsystem
+    // field is at offset 68 in both the 32-bit and the 64-bit form.
+    if (peOffset + 24 + 70 > sizeof header || std::memcmp(header + peOffset, "PE\0\0", 4) != 0)
+        return 0;
+    WORD subsystem;
+    std::memcpy(&subsystem, header + peOffset + 24 + 68, sizeof subsystem);
+    return subsystem;
+}
+
+// --- BroadcastListener
+
+BroadcastListener::BroadcastListener(const char* messageName, milliseconds handlingTime)
+    : message_(RegisterWindowMessageA(messageName)), handlingTime_(handlingTime) {
+    static const char* className = "TyvoEndToEndListener";
+    WNDCLASSA windowClass{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), className, &windowClass)) {
+        windowClass.lpfnWndProc = &BroadcastListener::WndProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = className;
+        RegisterClassA(&windowClass);
+    }
+    window_ = CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), this);
+    EXPECT_NE(window_, nullptr);
+}
+
+BroadcastListener::~BroadcastListener() {
+    if (window_) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK BroadcastListener::WndProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<BroadcastListener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && message == self->message_) {
+        Arrival arrival{wParam, lParam, Clock::now(), {}};
+        if (self->handlingTime_.count() > 0) Sleep(static_cast<DWORD>(self->handlingTime_.count()));
+        arrival.answered = Clock::now();
+        self->arrivals_.push_back(arrival);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace e2e

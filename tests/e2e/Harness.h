@@ -1,0 +1,175 @@
+// Helpers of the end-to-end tests: start the real programs and deal with them only from outside.
+//
+// The tests see the programs the way a user, an uninstaller or a second instance does: processes,
+// top-level windows, registered window messages, key input, the registry and files on disk.
+//
+//   ProgramPath("tyvoquit.exe")        the built program (TYVO_BIN_DIR, else dist/win64 or
+//                                      dist/win32 above this test program, else beside it)
+//   TempFolder folder;                 a fresh empty folder, removed with everything in it
+//   folder.Stage("TyvoTodoList.exe")   copies a program into it, so that files kept "in the
+//                                      program's folder" (Default.tyl) land there
+//   folder.Files()                     names of everything inside, sorted (relative paths)
+//   RegistrySandbox registry;          the program's registry state moved aside for the test and
+//                                      put back after it: HKCU\Software\Quenby Software and the
+//                                      value "TyvoTodoList" of the two Run keys
+//   RegistrySandbox::Setting("Timer")  a stored setting as text (REG_SZ as is, DWORD in decimal)
+//   Process::Start(exe, {args}, dir)   CreateProcess; the destructor kills it if still running
+//   process.WaitForExit(timeout)       exit code, or nullopt on time-out
+//   WaitForWindow({pid, class, caption, visible}, timeout)
+//   TrayIconWindow(pid)                the tray icon's hidden window in that process
+//   SendTrayMouse(window, WM_LBUTTONUP) what the shell sends when the icon is clicked
+//   Broadcast("TyvoTodoListClose")     SendMessage to HWND_BROADCAST (returns when all handled)
+//   WaitForMessageBox(pid, "Warning"), MessageBoxText(box), AnswerMessageBox(box, IDOK)
+//   PressKeys({VK_CONTROL, VK_OEM_2})  key input (SendInput): pressed in order, released in reverse
+//   BroadcastListener listener("TyvoTodoListClose");  a window of ours that records the message
+//
+// Every wait processes this thread's messages, so a program that broadcasts to all top-level
+// windows never waits on the tests (which may own a listener window).
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The full path of a built program; fails the test (and returns an empty path) when not found.
+std::filesystem::path ProgramPath(const std::string& fileName);
+
+// Processes this thread's messages until the condition holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout);
+// Processes this thread's messages for the given time.
+void PumpFor(milliseconds time);
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path Stage(const std::string& programFileName) const;
+    std::vector<std::string> Files() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+class RegistrySandbox {
+public:
+    static constexpr const char* MakerKey = "Software\\Quenby Software";
+    static constexpr const char* SettingsKey = "Software\\Quenby Software\\TyvoTodoList";
+    static constexpr const char* RunKeys[2] = {
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+        "Software\\Microsoft\\Windows NT\\CurrentVersion\\Run"};
+    static constexpr const char* RunValue = "TyvoTodoList";
+
+    RegistrySandbox();
+    ~RegistrySandbox();
+    RegistrySandbox(const RegistrySandbox&) = delete;
+    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
+
+    static bool KeyExists(const char* subKey);
+    // A value under HKCU\subKey as text: REG_SZ as stored, REG_DWORD in decimal.
+    static std::optional<std::string> Value(const char* subKey, const char* name);
+    static std::optional<std::string> Setting(const char* name) { return Value(SettingsKey, name); }
+    static void SetSetting(const char* name, const std::string& text);
+    static void SetSetting(const char* name, DWORD number);
+
+private:
+    struct SavedValue {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    bool makerKeySaved_ = false;
+    std::optional<SavedValue> runValues_[2];
+};
+
+class Process {
+public:
+    static Process Start(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments = {},
+                         const std::filesystem::path& workingFolder = {});
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&&) = delete;
+    Process(const Process&) = delete;
+    ~Process();
+
+    bool Started() const { return process_ != nullptr; }
+    DWORD Id() const { return id_; }
+    bool Running() const;
+    std::optional<DWORD> WaitForExit(milliseconds timeout);
+    void Kill();
+
+private:
+    Process() = default;
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+struct WindowQuery {
+    DWORD processId = 0;   // 0: any process
+    std::string className; // empty: any class
+    std::string caption;   // empty: any caption
+    bool visibleOnly = false;
+};
+
+std::vector<HWND> FindWindows(const WindowQuery& query);
+HWND WaitForWindow(const WindowQuery& query, milliseconds timeout);
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+
+HWND TrayIconWindow(DWORD processId);
+void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage);
+
+// Sends the registered message to every top-level window; returns when all have handled it.
+void Broadcast(const char* messageName);
+
+HWND WaitForMessageBox(DWORD processId, const std::string& caption, milliseconds timeout);
+std::string MessageBoxText(HWND box);
+void AnswerMessageBox(HWND box, int buttonId = IDOK);
+
+void PressKeys(std::initializer_list<WORD> virtualKeys);
+
+// The subsystem field of a program's PE header (IMAGE_SUBSYSTEM_WINDOWS_GUI, ..._CUI), 0 if
+// unreadable.
+WORD ImageSubsystem(const std::filesystem::path& program);
+
+// A hidden top-level window of the test process that records each arrival of a registered
+// message. The handler may be made slow, like a program that saves before it answers.
+class BroadcastListener {
+public:
+    struct Arrival {
+        WPARAM wParam;
+        LPARAM lParam;
+        Clock::time_point received;
+        Clock::time_point answered;
+    };
+
+    explicit BroadcastListener(const char* messageName,
+                               milliseconds handlingTime = milliseconds(0));
+    ~BroadcastListener();
+    BroadcastListener(const BroadcastListener&) = delete;
+    BroadcastListener& operator=(const BroadcastListener&) = delete;
+
+    const std::vector<Arrival>& Arrivals() const { return arrivals_; }
+
+private:
+    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    UINT message_;
+    milliseconds handlingTime_;
+    HWND window_ = nullptr;
+    std::vector<Arrival> arrivals_;
+};
+
+} // namespace e2e
