@@ -1,0 +1,181 @@
+// TForm1: the list window. A tree view of the list under a toolbar, with the main menu and the
+// context menu; its commands live in files by group (file commands, editing, keyboard, ...).
+#pragma once
+
+#include "core/History.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
+#include "winui/Control.h"
+#include "winui/Dialogs.h"
+#include "winui/Form.h"
+#include "winui/Menu.h"
+#include "winui/Timer.h"
+#include "winui/TreeView.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+// What the list window gets from the program that makes it.
+struct ListWindowEnv {
+    core::SettingsStore* store = nullptr; // the settings (the registry in the program)
+    std::string programFolder;            // ends with a path separator
+    std::string exePath;                  // the program file, for the autorun values
+    std::string argument;                 // the first command-line argument, or empty
+    // Writes both autorun values (the registry's Run keys in the program).
+    std::function<void(const std::string& exePath)> writeAutoRun;
+    // Ends the program ("Exit Completely", after the close query).
+    std::function<void()> terminate;
+};
+
+class TForm1 : public winui::Form, private core::HistoryView {
+public:
+    explicit TForm1(ListWindowEnv env);
+    ~TForm1() override;
+
+    // Makes the window and its controls and runs the creation steps (FormCreate). Hidden unless
+    // the command line named a list file that was loaded.
+    void Create();
+
+    // --- controls (named as the program's code knows them) ---
+    winui::TreeView TV;
+    winui::Panel Panel1;
+    winui::ToolButton *NewBtn = nullptr, *NewSubBtn = nullptr, *EditBtn = nullptr,
+                      *DelBtn = nullptr, *UndoBtn = nullptr, *UpBtn = nullptr, *DownBtn = nullptr,
+                      *LeftBtn = nullptr, *RightBtn = nullptr, *OptionsBtn = nullptr;
+    winui::Edit Edit1;
+    winui::Memo Memo1;
+    winui::FileDialogOptions OpenDialog1, SaveDialog1, OpenDialog2, SaveDialog2;
+    winui::Timer Timer1;
+    winui::MainMenu MainMenu1;
+    winui::PopupMenu PopupMenu1;
+
+    // Menu items (the ones the commands and tests refer to).
+    winui::MenuItem *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr,
+                    *PrintSetup1 = nullptr, *Exportastext1 = nullptr,
+                    *ImportfromTextFile1 = nullptr, *MinimizetoTray1 = nullptr, *Exit1 = nullptr;
+    winui::MenuItem *Undo1 = nullptr, *Redo1 = nullptr, *Find1 = nullptr, *FindNext1 = nullptr,
+                    *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr,
+                    *CopytoClipboard1 = nullptr;
+    winui::MenuItem *NewItem1 = nullptr, *NewSubItem1 = nullptr, *EditItem1 = nullptr,
+                    *DeleteItem1 = nullptr, *DuplicateItem1 = nullptr, *Moveup1 = nullptr,
+                    *MoveDown1 = nullptr, *Level1 = nullptr, *Level2 = nullptr,
+                    *ExpandAll1 = nullptr, *CollapseAll1 = nullptr;
+    std::array<winui::MenuItem*, 10> Priority{};    // Priority11 .. Priority91 at 1 .. 9
+    std::array<winui::MenuItem*, 10> PopPriority{}; // PopPriority11 .. PopPriority91
+    winui::MenuItem *ShowToolbar1 = nullptr, *ShowFilename1 = nullptr, *Options2 = nullptr;
+    winui::MenuItem *Documentation1 = nullptr, *keyboardShortcuts1 = nullptr,
+                    *Website1 = nullptr, *About1 = nullptr;
+
+    // --- state ---
+    core::Settings Settings;   // every stored value; Categories, NewItemPriority, ... live here
+    core::History History;     // the undo and redo snapshots
+    std::string CurrentFile;   // the list's file; empty when the list has none
+    bool PendingPrefsFile = false;
+    bool Editing = false;      // the in-place editor is open
+    int EditIndex = 0;         // absolute index of the item being edited
+    bool JustCreated = false;  // New Item made the snapshot the following edit would take
+    int CutIndex = -1;
+    int CopyIndex = -1;
+
+    // --- lifecycle ---
+    void UpdateTitle();
+    unsigned HotKeyModifiers() const;
+    // Saves a non-empty list and writes every setting. Throws when saving fails (the close and
+    // the settings are then not done).
+    void FormCloseQuery();
+    void Exit1Click();
+    void MinimizetoTray1Click();
+    void ShowToolbar1Click();
+    void ShowFilename1Click();
+
+    // --- file commands ---
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Timer1Timer();
+
+    // --- history ---
+    void UndoBtnClick();
+    void Redo1Click();
+
+    // --- editing ---
+    void NewBtnClick();
+    void NewSubBtnClick();
+    void EditBtnClick();
+    void DelBtnClick();
+    void DuplicateItem1Click();
+    void TVDblClick();
+    void Edit1Exit();
+    void TVEnter();
+    void TVCustomDraw(winui::ItemDrawArgs& args);
+
+    // --- categories ---
+    void SetPriorityMenuItem(winui::MenuItem& item, int n);
+
+    // The autosave interval now in force.
+    unsigned TimerInterval() const { return Timer1.Enabled() ? Timer1.Interval() : 0; }
+
+protected:
+    void CloseQuery(bool& canClose) override;
+    void OnClose(winui::CloseAction& action) override;
+    void OnSize(int clientWidth, int clientHeight) override;
+    void OnShortCut(UINT key, bool& handled) override;
+
+private:
+    // The list window's replacement window procedure: minimizing hides the window.
+    class WindowHook : public winui::WindowProcHook {
+    public:
+        explicit WindowHook(TForm1& form) : form_(form) {}
+
+    protected:
+        LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    private:
+        TForm1& form_;
+    };
+
+    void CreateControls();
+    void CreateMenus();
+    void FormCreate();
+    void ApplySetting(std::string_view name, const core::Settings& s);
+    void InitialLoad(const std::string& argument);
+    void LayoutControls();
+    // Brings the values that live in controls back into Settings, for writing.
+    void CollectSettings();
+
+    // The save step that begins New and Open.
+    void SaveStep();
+    // TakeSnapshot, then undo slot 0 replaces the file in one step.
+    void WriteList(const std::string& path);
+    // The file's bytes into undo slot 0, then Undo. A list that fails to read whole is left
+    // without a file, so no save can write the partial list over a good file.
+    void ReadList(const std::string& path);
+    // Inserts a node directly after `sel` at its level (after its own sub-items).
+    core::Node InsertAfter(core::Node sel, const std::string& text);
+    void CancelEdit();
+    void CommitEditByEnter();
+    void AttachNewRecord(core::Node n, int category);
+
+    // core::HistoryView
+    void EndEdit() override { Edit1Exit(); }
+    void ClearCutMarks() override;
+    void CancelCut() override { CutIndex = -1; }
+    void SetUndoEnabled(bool enabled) override;
+    void SetRedoEnabled(bool enabled) override;
+    int TopIndex() override;
+    void MakeVisible(int index) override;
+    void Repaint() override;
+
+    ListWindowEnv env_;
+    core::SettingsStore& store_;
+    WindowHook hook_{*this};
+};
+
+// The caption UpdateTitle gives for a file and the "Show File Name in Title Bar" check mark.
+std::string ListWindowTitle(const std::string& currentFile, bool showFilename);
+// The part of a path's file name from its last dot on (".tyl"), or empty.
+std::string FileExtension(const std::string& path);
+// The folder part of a path: up to and including its last path separator; empty without one.
+std::string FolderPart(const std::string& path);
