@@ -32,6 +32,7 @@ struct FileDialogOptions {
 // The 16 custom colours of the colour dialog.
 using CustomColors = std::array<COLORREF, 16>;
 
+// (The names avoid MessageBox, ChooseFont and ChooseColor: windows.h makes those macros.)
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

@@ -1,0 +1,64 @@
+// Helpers for the Windows-side tests: pumping messages, pressing keys, hidden host windows.
+#pragma once
+
+#include "winui/Application.h"
+#include "winui/Form.h"
+
+#include <windows.h>
+
+#include <functional>
+
+namespace tyvo_test {
+
+// Handles every waiting message (with the application's key routing).
+inline void Pump() {
+    winui::App().ProcessMessages();
+}
+
+// Pumps messages until pred() holds or timeoutMs passed; returns pred().
+inline bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 2000) {
+    DWORD start = ::GetTickCount();
+    while (!pred()) {
+        if (::GetTickCount() - start > timeoutMs) return pred();
+        Pump();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// Pumps messages for ms milliseconds.
+inline void PumpFor(DWORD ms) {
+    DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        Pump();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Presses a key in window hwnd as the message loop sees it: the thread's keyboard state holds
+// the modifiers, WM_KEYDOWN (WM_SYSKEYDOWN with Alt) is posted and the queue pumped.
+inline void PressKey(HWND hwnd, UINT vk, unsigned mods = winui::kNoMods) {
+    BYTE saved[256], state[256];
+    ::GetKeyboardState(saved);
+    ::memcpy(state, saved, sizeof state);
+    state[VK_SHIFT] = (mods & winui::kShift) ? 0x80 : 0;
+    state[VK_CONTROL] = (mods & winui::kCtrl) ? 0x80 : 0;
+    state[VK_MENU] = (mods & winui::kAlt) ? 0x80 : 0;
+    ::SetKeyboardState(state);
+    UINT msg = (mods & winui::kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    ::PostMessageA(hwnd, msg, vk, 1);
+    Pump();
+    ::PostMessageA(hwnd, (mods & winui::kAlt) ? WM_SYSKEYUP : WM_KEYUP, vk, 0xC0000001);
+    Pump();
+    ::SetKeyboardState(saved);
+}
+
+// A hidden top-level form to put controls in.
+inline void CreateHost(winui::Form& form, int width = 400, int height = 300) {
+    winui::FormParams p;
+    p.caption = "test host";
+    p.bounds = {50, 50, width, height};
+    form.Create(p);
+}
+
+} // namespace tyvo_test
