@@ -389,7 +389,21 @@ void AnswerMessageBox(HWND box, int buttonId) {
                  reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
 }
 
-void PressKeys(std::initializer_list<WORD> virtualKeys) {
+void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target) {
+    // Wine delivers injected keys only while a window of some program is the foreground window:
+    // the target, or else a small window of ours (a global hot key fires either way).
+    static HWND ownWindow = nullptr;
+    if (!target) {
+        if (!ownWindow)
+            ownWindow =
+                CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Tyvo end-to-end keys", WS_POPUP, 0, 0,
+                                8, 8, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(ownWindow, SW_SHOW);
+    }
+    HWND foreground = target ? target : ownWindow;
+    SetForegroundWindow(foreground);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == foreground; }, milliseconds(2000)))
+        << "could not make the window the foreground window";
     std::vector<INPUT> inputs;
     for (WORD key : virtualKeys) {
         INPUT input{};
@@ -405,6 +419,8 @@ void PressKeys(std::initializer_list<WORD> virtualKeys) {
         inputs.push_back(input);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpFor(milliseconds(100));
+    if (!target) ShowWindow(ownWindow, SW_HIDE);
 }
 
 WORD ImageSubsystem(const fs::path& program) {

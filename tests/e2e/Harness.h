@@ -20,7 +20,9 @@
 //   SendTrayMouse(window, WM_LBUTTONUP) what the shell sends when the icon is clicked
 //   Broadcast("TyvoTodoListClose")     SendMessage to HWND_BROADCAST (returns when all handled)
 //   WaitForMessageBox(pid, "Warning"), MessageBoxText(box), AnswerMessageBox(box, IDOK)
-//   PressKeys({VK_CONTROL, VK_OEM_2})  key input (SendInput): pressed in order, released in reverse
+//   PressKeys({VK_CONTROL, VK_OEM_2})  key input (SendInput): pressed in order, released in
+//   reverse;
+//                                      given a window, makes it the foreground window first
 //   BroadcastListener listener("TyvoTodoListClose");  a window of ours that records the message
 //
 // Every wait processes this thread's messages, so a program that broadcasts to all top-level
@@ -139,7 +141,9 @@ HWND WaitForMessageBox(DWORD processId, const std::string& caption, milliseconds
 std::string MessageBoxText(HWND box);
 void AnswerMessageBox(HWND box, int buttonId = IDOK);
 
-void PressKeys(std::initializer_list<WORD> virtualKeys);
+// Without a target, the keys go through a small window of the test process: enough for a global
+// hot key. With one, the target is made the foreground window and receives them.
+void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target = nullptr);
 
 // The subsystem field of a program's PE header (IMAGE_SUBSYSTEM_WINDOWS_GUI, ..._CUI), 0 if
 // unreadable.
