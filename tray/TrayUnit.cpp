@@ -1,0 +1,131 @@
+#include "tray/TrayUnit.h"
+
+#include "core/Settings.h"
+#include "listwindow/Unit1.h"
+#include "resources/resource.h"
+#include "winui/Application.h"
+#include "winui/Dialogs.h"
+#include "winui/FileIO.h"
+
+using winui::App;
+
+namespace {
+
+constexpr int kHotKeyId = 1;
+constexpr DWORD kTakeOverWaitMs = 20000;
+
+unsigned Modifiers(bool ctrl, bool shift, bool alt) {
+    return (ctrl ? MOD_CONTROL : 0) | (shift ? MOD_SHIFT : 0) | (alt ? MOD_ALT : 0);
+}
+
+} // namespace
+
+TTrayForm::TTrayForm(core::SettingsStore& store, std::string argument)
+    : store_(store), argument_(std::move(argument)) {}
+
+TTrayForm::~TTrayForm() {
+    hook_.Uninstall();
+    if (Handle()) ::DestroyWindow(Handle());
+}
+
+bool TTrayForm::Create() {
+    winui::FormParams p;
+    p.caption = "TrayForm";
+    p.style = WS_OVERLAPPED;
+    Form::Create(p);
+    App().SetMainForm(this);
+
+    auto item = [this](const char* caption, void (TTrayForm::*f)()) {
+        winui::MenuItemParams mp;
+        mp.caption = caption;
+        if (f) mp.onClick = [this, f](winui::MenuItem&) { (this->*f)(); };
+        return &PopupMenu1.Add(std::move(mp));
+    };
+    Display1 = item("Display Todo List", &TTrayForm::TrayIcon1Click);
+    Display1->SetDefault(true);
+    Properties1 = item("Properties", nullptr);
+    About1 = item("About", nullptr);
+    item("-", nullptr);
+    Exit1 = item("Exit Completely", &TTrayForm::Exit1Click);
+
+    // The icon is added first, empty, then given its picture and tip.
+    TrayIcon1.SetActive(true);
+    TrayIcon1.SetIcon(::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON)));
+    TrayIcon1.SetToolTip("Tyvo To-do List");
+    TrayIcon1.OnClick = [this](TTrayIcon&) { winui::Guard([this] { TrayIcon1Click(); }); };
+    TrayIcon1.PopupMenu = [this](int x, int y) {
+        PopupMenu1.Popup(TrayIcon1.Handle(), POINT{x, y});
+    };
+    return FormCreate();
+}
+
+bool TTrayForm::FormCreate() {
+    DisplayMsg = ::RegisterWindowMessageA("TyvoTodoListDisplay");
+    CloseMsg = ::RegisterWindowMessageA("TyvoTodoListClose");
+
+    // Never closed: the system releases it when the process ends, which ends a successor's wait.
+    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, "TyvoTodoListMutex");
+    if (mutex && ::WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
+        if (!argument_.empty() && ::GetFileAttributesA(argument_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            // Take over: the running instance saves and ends inside the broadcast.
+            ::SendMessageA(HWND_BROADCAST, CloseMsg, 0, 0);
+            ::WaitForSingleObject(mutex, kTakeOverWaitMs);
+        } else {
+            TrayIcon1.SetActive(false);
+            winui::dialogs().MessageDlg("Tyvo To-do List is already running!", "Warning",
+                                        winui::MsgType::Warning, winui::MsgButtons::OK);
+            ::SendMessageA(HWND_BROADCAST, DisplayMsg, 0, 0);
+            App().Terminate();
+            return false;
+        }
+    }
+
+    core::HotKeySettings hot = core::ReadHotKey(store_);
+    HotCtrl = hot.HotCtrl;
+    HotShift = hot.HotShift;
+    HotAlt = hot.HotAlt;
+    HotVirtKey = hot.HotVirtKey;
+    ::RegisterHotKey(Handle(), kHotKeyId, Modifiers(HotCtrl, HotShift, HotAlt),
+                     static_cast<UINT>(HotVirtKey));
+
+    hook_.Install(Handle());
+    return true;
+}
+
+void TTrayForm::TrayIcon1Click() {
+    if (!Form1) return;
+    Form1->Show();
+    ::SetForegroundWindow(Form1->Handle());
+    App().BringToFront();
+}
+
+void TTrayForm::Exit1Click() {
+    if (Form1) Form1->FormCloseQuery();
+    Close();
+}
+
+void TTrayForm::CloseRequest() {
+    winui::Guard([this] {
+        if (Form1) Form1->FormCloseQuery();
+        Close();
+    });
+}
+
+void TTrayForm::SessionEnding() {
+    if (sessionSaved_) return;
+    sessionSaved_ = true;
+    winui::Guard([this] {
+        if (Form1) Form1->FormCloseQuery();
+    });
+}
+
+LRESULT TTrayForm::TrayWndProc::HookProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_HOTKEY) winui::Guard([this] { form_.TrayIcon1Click(); });
+    if (msg == form_.DisplayMsg) winui::Guard([this] { form_.TrayIcon1Click(); });
+    if (msg == form_.CloseMsg) form_.CloseRequest();
+    // The tray form is the main form, so nothing else saves the list when Windows ends the
+    // session: do what "Exit Completely" does.
+    if (msg == WM_QUERYENDSESSION || (msg == WM_ENDSESSION && wp)) form_.SessionEnding();
+    if (msg == WM_ENDSESSION && !wp) form_.sessionSaved_ = false; // the session goes on
+    return CallPrevious(msg, wp, lp);
+}

@@ -1,0 +1,45 @@
+// Program entry: the hidden tray form first (instance check, hot key), then the list window.
+#include "listwindow/Unit1.h"
+#include "tray/TrayUnit.h"
+#include "winui/Application.h"
+#include "winui/RegistryStore.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::string ProgramFile() {
+    char path[MAX_PATH * 2] = {};
+    DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, n);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    winui::App().SetTitle("Tyvo To-do List");
+    std::string argument = __argc > 1 ? __argv[1] : "";
+    std::string exe = ProgramFile();
+
+    winui::RegistryStore store;
+    TTrayForm TrayForm(store, argument);
+    bool running = false;
+    winui::Guard([&] { running = TrayForm.Create(); });
+    if (!running) return 0;
+
+    ListWindowEnv env;
+    env.store = &store;
+    env.programFolder = exe.substr(0, exe.find_last_of("\\/") + 1);
+    env.exePath = exe;
+    env.argument = argument;
+    env.writeAutoRun = [](const std::string& path) { winui::WriteAutoRun(path); };
+    env.terminate = [&TrayForm] { TrayForm.Close(); };
+    TForm1 Form1(std::move(env));
+    winui::Guard([&] { Form1.Create(); });
+    TrayForm.SetListWindow(&Form1);
+
+    winui::App().Run();
+    return 0;
+}
