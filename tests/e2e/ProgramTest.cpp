@@ -1,0 +1,387 @@
+// The real TyvoTodoList.exe seen from outside: start-up, the single instance, the display and
+// close requests, tyvoquit, session end, autosave, and editing with real key presses.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace e2e;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto StartTime = 15s; // a cold Wine start of a process can take a few seconds
+constexpr auto EndTime = 15s;
+constexpr const char* Program = "TyvoTodoList.exe";
+constexpr const char* FormClass = "WinuiForm";
+
+// --- list files
+
+struct Item {
+    int level;
+    std::string text;
+    int32_t category;
+    uint8_t expanded = 0;
+    uint8_t selected = 0;
+};
+
+// The list file: the item count, an 8-byte record per item, then the text part in pre-order.
+std::string ListFile(const std::vector<Item>& items) {
+    std::string bytes;
+    auto put32 = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    };
+    put32(static_cast<int32_t>(items.size()));
+    for (const Item& item : items) {
+        put32(item.category);
+        bytes += static_cast<char>(item.expanded);
+        bytes += static_cast<char>(item.selected);
+        bytes += std::string(2, '\0');
+    }
+    for (const Item& item : items)
+        bytes += std::string(item.level, '\t') + item.text + "\r\n";
+    return bytes;
+}
+
+// A small list with sub-items: "Bread" is the selected item, its parent is open.
+const std::vector<Item> WorkItems = {
+    {0, "Shopping", 2, 1, 0},
+    {1, "Bread", 3, 0, 1},
+    {1, "Eggs", 2, 0, 0},
+    {0, "Call the bank", 1, 0, 0},
+};
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The file's content, or nullopt while it does not exist or cannot be read.
+std::optional<std::string> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits until the file exists with exactly that content; the content last seen otherwise.
+::testing::AssertionResult FileBecomes(const fs::path& file, const std::string& expected,
+                                       milliseconds timeout) {
+    std::optional<std::string> seen;
+    if (WaitUntil(
+            [&] {
+                seen = ReadBytes(file);
+                return seen == expected;
+            },
+            timeout))
+        return ::testing::AssertionSuccess();
+    if (!seen) return ::testing::AssertionFailure() << file.string() << " does not exist";
+    return ::testing::AssertionFailure()
+           << file.string() << " holds " << ::testing::PrintToString(*seen) << "\n  expected "
+           << ::testing::PrintToString(expected);
+}
+
+// --- the program's windows
+
+std::string ListCaption(const std::string& listName) {
+    return listName + "  -  Tyvo To-do List";
+}
+
+HWND ListWindow(const Process& p, const std::string& listName, bool visible = false,
+                milliseconds timeout = StartTime) {
+    return WaitForWindow({p.Id(), FormClass, ListCaption(listName), visible}, timeout);
+}
+
+HWND TrayForm(const Process& p) {
+    return WaitForWindow({p.Id(), FormClass, "TrayForm", false}, StartTime);
+}
+
+bool Visible(HWND window) {
+    return window && IsWindowVisible(window);
+}
+
+// Minimizing the list window hides it (the program's own rule), so a test can show it again.
+void HideByMinimize(HWND listWindow) {
+    PostMessageA(listWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(listWindow); }, 5s))
+        << "minimize did not hide the list window";
+}
+
+// Asks the instance to save and end, and waits for its end.
+void CloseRequest(Process& p) {
+    Broadcast("TyvoTodoListClose");
+    EXPECT_TRUE(p.WaitForExit(EndTime).has_value()) << "the close request did not end it";
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { exe = folder.Stage(Program); }
+
+    Process Start(const std::vector<std::string>& arguments = {}) {
+        return Process::Start(exe, arguments, folder.Path());
+    }
+    fs::path InFolder(const std::string& name) const { return folder.Path() / name; }
+    fs::path Stage(const std::string& name, const std::vector<Item>& items) const {
+        fs::path file = InFolder(name);
+        WriteBytes(file, ListFile(items));
+        return file;
+    }
+
+    RegistrySandbox registry;
+    TempFolder folder;
+    fs::path exe;
+};
+
+// --- start-up and ending
+
+TEST_F(ProgramTest, FirstStartSitsHiddenInTheTrayAndAnEmptyListEndsWithoutAFile) {
+    Process p = Start();
+    ASSERT_TRUE(p.Started());
+    HWND tray = TrayForm(p);
+    ASSERT_NE(tray, nullptr);
+    HWND list = ListWindow(p, "Default");
+    ASSERT_NE(list, nullptr) << "the list window, named after Default.tyl, is made at start-up";
+    EXPECT_NE(TrayIconWindow(p.Id()), nullptr);
+    PumpFor(500ms);
+    EXPECT_TRUE(FindWindows({p.Id(), "", "", true}).empty()) << "no window shows at first start";
+
+    std::string path = exe.string();
+    std::string autoRun = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+    for (const char* runKey : RegistrySandbox::RunKeys)
+        EXPECT_EQ(RegistrySandbox::Value(runKey, RegistrySandbox::RunValue), autoRun) << runKey;
+    EXPECT_FALSE(RegistrySandbox::Setting("Name1").has_value())
+        << "settings are written when the list window closes, not at start-up";
+
+    CloseRequest(p);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{Program}) << "an empty list is not saved";
+    EXPECT_EQ(RegistrySandbox::Setting("TopItem"), std::to_string(static_cast<DWORD>(-1)))
+        << "-1, as a DWORD";
+    EXPECT_EQ(RegistrySandbox::Setting("Name1"), "Urgent");
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), InFolder("Default.tyl").string());
+}
+
+// The display request, a WM_HOTKEY of any identifier, and the hot key pressed on the keyboard
+// each show the hidden list window.
+TEST_F(ProgramTest, DisplayRequestAndHotKeyShowTheListWindow) {
+    Process p = Start();
+    HWND tray = TrayForm(p);
+    HWND list = ListWindow(p, "Default");
+    ASSERT_TRUE(tray && list);
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } requests[] = {
+        {"display request", [] { Broadcast("TyvoTodoListDisplay"); }},
+        {"WM_HOTKEY 1",
+         [&] { PostMessageA(tray, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL, VK_OEM_2)); }},
+        {"WM_HOTKEY 42", [&] { PostMessageA(tray, WM_HOTKEY, 42, 0); }},
+        {"Ctrl+/ pressed",
+         [] {
+             PressKeys({VK_CONTROL, VK_OEM_2});
+         }},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        ASSERT_FALSE(Visible(list));
+        request.ask();
+        EXPECT_TRUE(WaitUntil([&] { return Visible(list); }, 5s)) << "the list window stays hidden";
+        HideByMinimize(list);
+    }
+    EXPECT_TRUE(p.Running()) << "minimizing only hides";
+    CloseRequest(p);
+}
+
+TEST_F(ProgramTest, ListFileArgumentShowsTheListAndTheCloseRequestSavesItUnchanged) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr) << "the list window shows the argument's list";
+    fs::remove(work);
+
+    CloseRequest(p);
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), work.string());
+    EXPECT_EQ(RegistrySandbox::Setting("TopItem"), "0");
+    EXPECT_FALSE(fs::exists(InFolder("Default.tyl")));
+}
+
+// --- a second instance
+
+// Without an existing file to take over with, a second start warns, then has the first instance
+// show its list window, and ends.
+TEST_F(ProgramTest, SecondInstanceWithoutAFileWarnsAndBringsTheFirstForward) {
+    Process first = Start();
+    HWND list = ListWindow(first, "Default");
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::vector<std::string>> commandLines = {
+        {},
+        {InFolder("No such list.tyl").string()},
+    };
+    for (const auto& arguments : commandLines) {
+        SCOPED_TRACE(arguments.empty() ? "no argument" : arguments[0]);
+        ASSERT_FALSE(Visible(list));
+        Process second = Start(arguments);
+        HWND box = WaitForMessageBox(second.Id(), "Warning", StartTime);
+        ASSERT_NE(box, nullptr) << "no warning";
+        EXPECT_EQ(MessageBoxText(box), "Tyvo To-do List is already running!");
+        EXPECT_FALSE(Visible(list)) << "the first instance waits for the warning's answer";
+        AnswerMessageBox(box, IDOK);
+
+        EXPECT_TRUE(second.WaitForExit(EndTime).has_value()) << "the second instance runs on";
+        EXPECT_TRUE(WaitUntil([&] { return Visible(list); }, 5s)) << "the first one stays hidden";
+        ASSERT_TRUE(first.Running());
+        HideByMinimize(list);
+    }
+    EXPECT_FALSE(fs::exists(InFolder("No such list.tyl")));
+    CloseRequest(first);
+}
+
+TEST_F(ProgramTest, SecondInstanceWithAFileTakesOver) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    const std::vector<Item> otherItems = {{0, "Other list", 4, 0, 1}};
+    fs::path other = Stage("Other.tyl", otherItems);
+    Process first = Start({work.string()});
+    ASSERT_NE(ListWindow(first, "Work", true), nullptr);
+    fs::remove(work);
+
+    Process second = Start({other.string()});
+    EXPECT_TRUE(first.WaitForExit(EndTime).has_value()) << "the first instance did not end";
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms)) << "the first saved before ending";
+    EXPECT_NE(ListWindow(second, "Other", true), nullptr) << "the second shows its own list";
+    EXPECT_TRUE(FindWindows({0, "#32770", "Warning", true}).empty());
+    ASSERT_TRUE(second.Running());
+
+    fs::remove(other);
+    CloseRequest(second);
+    EXPECT_TRUE(FileBecomes(other, ListFile(otherItems), 0ms));
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), other.string());
+}
+
+// --- ending from outside
+
+TEST_F(ProgramTest, TyvoquitHasTheInstanceSaveAndEndBeforeItReturns) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    ASSERT_NE(ListWindow(p, "Work", true), nullptr);
+    fs::remove(work);
+
+    Process quit = Process::Start(ProgramPath("tyvoquit.exe"), {}, folder.Path());
+    ASSERT_TRUE(quit.WaitForExit(30s).has_value());
+    EXPECT_FALSE(p.Running()) << "still running when tyvoquit ended";
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), work.string());
+}
+
+// A close request whose save fails reports the error and does not end the program: ending then
+// would lose the list. The settings are not written either.
+TEST_F(ProgramTest, CloseRequestThatCannotSaveKeepsTheProgramRunning) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    ASSERT_NE(ListWindow(p, "Work", true), nullptr);
+    fs::remove(work);
+    fs::create_directory(work); // the list file cannot be replaced by a file now
+
+    // tyvoquit's broadcast waits while the error box is up, so the test stays free to answer it.
+    Process quit = Process::Start(ProgramPath("tyvoquit.exe"), {}, folder.Path());
+    HWND box = WaitForMessageBox(p.Id(), "Tyvo To-do List", StartTime);
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(MessageBoxText(box).rfind("Cannot create file \"" + work.string() + "\".", 0), 0u)
+        << MessageBoxText(box);
+    AnswerMessageBox(box, IDOK);
+    ASSERT_TRUE(quit.WaitForExit(30s).has_value());
+    EXPECT_TRUE(p.Running()) << "the program ended without its list";
+    EXPECT_FALSE(RegistrySandbox::Setting("Name1").has_value()) << "settings written";
+
+    fs::remove(work);
+    CloseRequest(p);
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+}
+
+// Windows ends the session without closing the tray form: the list and settings are saved all
+// the same.
+TEST_F(ProgramTest, SessionEndSavesTheListAndSettings) {
+    fs::path defaultList = Stage("Default.tyl", WorkItems);
+    Process p = Start();
+    HWND tray = TrayForm(p);
+    ASSERT_NE(ListWindow(p, "Default"), nullptr);
+    fs::remove(defaultList);
+
+    DWORD_PTR mayEnd = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(tray, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &mayEnd));
+    EXPECT_NE(mayEnd, 0u) << "the program must not hold up the session's end";
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(tray, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &ignored));
+
+    EXPECT_TRUE(FileBecomes(defaultList, ListFile(WorkItems), 0ms));
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), defaultList.string());
+    EXPECT_EQ(RegistrySandbox::Setting("Name1"), "Urgent");
+}
+
+// The autosave runs while the list window stays hidden in the notification area.
+TEST_F(ProgramTest, AutosaveWritesTheListWhileTheWindowIsHidden) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    RegistrySandbox::SetSetting("Timer", DWORD{1000});
+    RegistrySandbox::SetSetting("CurrentFile", work.string());
+    Process p = Start();
+    HWND list = ListWindow(p, "Work");
+    ASSERT_NE(list, nullptr);
+    fs::remove(work);
+
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 5s)) << "no autosave";
+    EXPECT_FALSE(Visible(list));
+    CloseRequest(p);
+    EXPECT_EQ(RegistrySandbox::Setting("Timer"), "1000");
+}
+
+// --- editing with real key presses
+
+TEST_F(ProgramTest, KeysAddEditUndoAndSave) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr);
+    auto press = [&](std::initializer_list<WORD> keys) { PressKeys(keys, list); };
+    auto type = [&](const std::string& letters) {
+        for (char c : letters) {
+            if (std::isupper(static_cast<unsigned char>(c)))
+                press({VK_SHIFT, static_cast<WORD>(c)});
+            else
+                press({static_cast<WORD>(std::toupper(static_cast<unsigned char>(c)))});
+        }
+    };
+
+    // Insert: a new item after the selected "Bread", edited at once; Enter commits; Ctrl+S saves.
+    press({VK_INSERT});
+    type("Milk");
+    press({VK_RETURN});
+    press({VK_CONTROL, 'S'});
+    std::vector<Item> withMilk = {
+        {0, "Shopping", 2, 1, 0}, {1, "Bread", 3, 0, 0},         {1, "Milk", 2, 0, 1},
+        {1, "Eggs", 2, 0, 0},     {0, "Call the bank", 1, 0, 0},
+    };
+    ASSERT_TRUE(FileBecomes(work, ListFile(withMilk), 5s));
+
+    // F2, typing and Escape leave the text as it was.
+    press({VK_F2});
+    type("Cheese");
+    press({VK_ESCAPE});
+    press({VK_CONTROL, 'S'});
+    ASSERT_TRUE(FileBecomes(work, ListFile(withMilk), 5s));
+
+    // Undo steps: the save, the cancelled edit, the other save, then the new item itself.
+    for (int i = 0; i < 4; ++i)
+        press({VK_CONTROL, 'Z'});
+    press({VK_CONTROL, 'S'});
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 5s));
+
+    EXPECT_TRUE(Visible(list)) << "no key hid the window";
+    CloseRequest(p);
+}
+
+} // namespace
