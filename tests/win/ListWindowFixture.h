@@ -1,0 +1,142 @@
+// A list window made for a test: in-memory settings, scripted dialogs, a recording shell, and a
+// fresh folder standing in for the program's folder.
+#pragma once
+
+#include "WinTestSupport.h"
+
+#include "core/ListFile.h"
+#include "core/MemoryTree.h"
+#include "listwindow/Unit1.h"
+#include "winui/Dialogs.h"
+#include "winui/FileIO.h"
+#include "winui/Shell.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tyvo_test {
+
+// One item of a list written as a fixture: level, text, category.
+struct Item {
+    int level;
+    std::string text;
+    int category = 2;
+};
+
+// The bytes of a list file holding these items (nothing expanded or selected).
+inline std::string ListBytes(const std::vector<Item>& items) {
+    core::MemoryTree tree;
+    std::vector<core::Node> path;
+    for (const Item& it : items) {
+        path.resize(static_cast<size_t>(it.level));
+        core::Node n = tree.AddChild(path.empty() ? nullptr : path.back(), it.text);
+        auto rec = std::make_unique<core::TItemRec>();
+        rec->Category = it.category;
+        tree.SetRecord(n, std::move(rec));
+        path.push_back(n);
+    }
+    return core::WriteSnapshot(tree, 2);
+}
+
+// The list as text: one line per item, a tab per level, for readable comparisons.
+inline std::string Outline(const core::ItemTree& tree) {
+    std::string out;
+    core::WriteTreeText(tree, out);
+    return out;
+}
+
+inline std::string Outline(const std::vector<Item>& items) {
+    std::string out;
+    for (const Item& it : items) out += std::string(static_cast<size_t>(it.level), '\t') + it.text + "\r\n";
+    return out;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& data) {
+    std::ofstream f(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    f.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream f(std::filesystem::path(path), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class ListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/' || c == '\\') c = '_';
+        dir = std::string(temp) + "tyvo-" + name + "-" + std::to_string(::GetCurrentProcessId()) + "\\";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        winui::SetDialogs(&dialogs);
+        winui::SetShell(&shell);
+    }
+
+    void TearDown() override {
+        form.reset();
+        winui::SetDialogs(nullptr);
+        winui::SetShell(nullptr);
+        winui::SetReplaceFaultForTests({});
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EXPECT_TRUE(dialogs.Unexpected().empty()) << dialogs.Describe();
+        EXPECT_EQ(dialogs.Pending(), 0u) << "answers left unused";
+    }
+
+    // Makes the list window as the program does, with `argument` as the command line.
+    TForm1& Make(const std::string& argument = "") {
+        ListWindowEnv env;
+        env.store = &store;
+        env.programFolder = dir;
+        env.exePath = dir + "TyvoTodoList.exe";
+        env.argument = argument;
+        env.writeAutoRun = [this](const std::string& exe) { autoRunWrites.push_back(exe); };
+        env.terminate = [this] { ++terminations; };
+        form = std::make_unique<TForm1>(std::move(env));
+        form->Create();
+        Pump();
+        return *form;
+    }
+
+    // A window whose list, read from Start.tyl at creation, holds these items; nothing selected.
+    TForm1& MakeWith(const std::vector<Item>& items) {
+        WriteBytes(dir + "Start.tyl", ListBytes(items));
+        store.SetString("CurrentFile", dir + "Start.tyl");
+        store.SetString("Name1", "Urgent");
+        Make();
+        return *form;
+    }
+
+    // Files in the folder, by name.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    core::MemorySettingsStore store;
+    winui::ScriptedDialogs dialogs;
+    winui::RecordingShell shell;
+    std::string dir; // ends with a backslash
+    std::vector<std::string> autoRunWrites;
+    int terminations = 0;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace tyvo_test

@@ -1,0 +1,298 @@
+// The list window's life: creation from the settings and the command line, the title,
+// minimize-to-hide, the close query, and saving in one step.
+#include "ListWindowFixture.h"
+
+#include "core/Error.h"
+#include "core/Settings.h"
+
+using namespace tyvo_test;
+
+namespace {
+
+const std::vector<Item> kWork = {{0, "Shopping", 2}, {1, "Milk", 1}, {1, "Bread", 4}, {0, "Call the bank", 2}};
+
+} // namespace
+
+TEST_F(ListWindowTest, FirstStartWithNoSettings) {
+    TForm1& f = Make();
+    EXPECT_EQ(f.Settings.Categories, core::FirstStartCategories());
+    EXPECT_EQ(f.Settings.CustomColors[0], "ColorA=DAFCFB");
+    EXPECT_EQ(f.Settings.CustomColors[1], "ColorB=E9E9E9");
+    EXPECT_EQ(autoRunWrites, std::vector<std::string>{dir + "TyvoTodoList.exe"});
+    EXPECT_FALSE(f.IsVisible());
+    EXPECT_EQ(f.CurrentFile, dir + "Default.tyl");
+    EXPECT_EQ(f.Caption(), "Default  -  Tyvo To-do List");
+    EXPECT_EQ(f.TV.Count(), 0);
+    EXPECT_FALSE(f.Undo1->Enabled());
+    EXPECT_FALSE(f.Redo1->Enabled());
+    EXPECT_EQ(f.Priority[1]->Caption(), "Urgent");
+    EXPECT_EQ(f.PopPriority[9]->Caption(), "Red");
+    EXPECT_EQ(f.TimerInterval(), 600000u);
+    EXPECT_TRUE(store.Writes.empty()) << "settings are written when the window closes";
+}
+
+TEST_F(ListWindowTest, StoredSettingsAreApplied) {
+    store.SetString("Name1", "Mine");
+    store.SetString("Name2", "(hidden)");
+    store.SetDword("Top", 60);
+    store.SetDword("Left", 70);
+    store.SetDword("Width", 420);
+    store.SetDword("Height", 380);
+    store.SetString("ShowToolBar", "0");
+    store.SetString("ShowFilename", "0");
+    store.SetDword("Timer", 0);
+    TForm1& f = Make();
+    EXPECT_TRUE(autoRunWrites.empty());
+    EXPECT_EQ(f.Settings.Categories[1].Name, "Mine");
+    EXPECT_EQ(f.Settings.Categories[3].Name, "Not set");
+    EXPECT_EQ(f.Bounds(), (winui::Rect{70, 60, 420, 380}));
+    EXPECT_FALSE(f.Panel1.Visible());
+    EXPECT_FALSE(f.ShowToolbar1->Checked());
+    EXPECT_EQ(f.Caption(), "Tyvo To-do List");
+    EXPECT_EQ(f.TimerInterval(), 0u);
+    EXPECT_FALSE(f.Priority[2]->Visible()) << "a name beginning with ( hides the category";
+    EXPECT_FALSE(f.PopPriority[2]->Visible());
+    EXPECT_EQ(f.Priority[1]->Caption(), "Mine");
+}
+
+TEST_F(ListWindowTest, MaximizedStartsFromFixedBounds) {
+    store.SetString("Name1", "Urgent");
+    store.SetString("Maximized", "1");
+    store.SetDword("Top", 5);
+    TForm1& f = Make();
+    EXPECT_EQ(f.Bounds(), (winui::Rect{100, 100, 350, 450}));
+    f.Show();
+    Pump();
+    EXPECT_TRUE(f.IsMaximized());
+}
+
+TEST_F(ListWindowTest, StoredTopItemIsScrolledToTheTop) {
+    std::vector<Item> many;
+    for (int i = 0; i < 120; ++i) many.push_back({0, "Item " + std::to_string(i)});
+    store.SetDword("TopItem", 40);
+    TForm1& f = MakeWith(many);
+    ASSERT_EQ(f.TV.Count(), 120);
+    EXPECT_EQ(f.TV.IndexOf(f.TV.TopItem()), 40);
+}
+
+TEST_F(ListWindowTest, TopItemOutsideTheListIsIgnored) {
+    store.SetDword("TopItem", 7);
+    TForm1& f = MakeWith(kWork);
+    EXPECT_EQ(f.TV.IndexOf(f.TV.TopItem()), 0);
+}
+
+TEST_F(ListWindowTest, CommandLineArgument) {
+    struct Case {
+        const char* argument; // relative to the folder; "" for none
+        bool defaultExists;
+        const char* loaded; // the list shown: "Work", "Default" or "" for none
+        bool visible;
+    };
+    const Case cases[] = {
+        {"", true, "Default", false},
+        {"Work.tyl", false, "Work", true},
+        {"Work.TYL", true, "Default", true},  // the extension is compared exactly
+        {"Work.TYL", false, "", false},       // nothing to load, so nothing shows
+        {"Missing.tyl", true, "Default", true},
+        {"Work.txt", true, "Default", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("argument ") + c.argument);
+        form.reset();
+        std::filesystem::remove(dir + "Default.tyl");
+        WriteBytes(dir + "Work.tyl", ListBytes({{0, "from Work"}}));
+        WriteBytes(dir + "Work.txt", "not a list");
+        if (c.defaultExists) WriteBytes(dir + "Default.tyl", ListBytes({{0, "from Default"}}));
+        std::string arg = *c.argument ? dir + c.argument : "";
+        TForm1& f = Make(arg);
+        std::string expected = *c.loaded ? std::string("from ") + c.loaded + "\r\n" : "";
+        EXPECT_EQ(Outline(f.TV), expected);
+        EXPECT_EQ(f.IsVisible(), c.visible);
+        if (std::string(c.loaded) == "Work") {
+            EXPECT_EQ(f.Caption(), "Work  -  Tyvo To-do List");
+        }
+        EXPECT_FALSE(f.Undo1->Enabled());
+        EXPECT_FALSE(f.Redo1->Enabled());
+    }
+}
+
+TEST_F(ListWindowTest, PreferencesFileArgumentIsNoted) {
+    WriteBytes(dir + "Mine.tyf", "[TyvoTodoList]\r\n");
+    TForm1& f = Make(dir + "Mine.tyf");
+    EXPECT_TRUE(f.PendingPrefsFile);
+}
+
+TEST(ListWindowTitle, FileNameWithoutExtension) {
+    struct Case {
+        const char* file;
+        bool show;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"C:\\Lists\\Work.tyl", true, "Work  -  Tyvo To-do List"},
+        {"", true, "  -  Tyvo To-do List"},
+        {"C:\\Lists\\NoDot", true, "NoDot  -  Tyvo To-do List"},
+        {"C:\\Dotted.dir\\list.v2.tyl", true, "list.v2  -  Tyvo To-do List"},
+        {"C:\\Lists\\Work.tyl", false, "Tyvo To-do List"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ListWindowTitle(c.file, c.show), c.caption) << c.file;
+}
+
+TEST_F(ListWindowTest, ShowFileNameTogglesTheTitle) {
+    TForm1& f = Make();
+    f.ShowFilename1->Click();
+    EXPECT_EQ(f.Caption(), "Tyvo To-do List");
+    f.ShowFilename1->Click();
+    EXPECT_EQ(f.Caption(), "Default  -  Tyvo To-do List");
+    f.New1Click();
+    EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
+}
+
+TEST_F(ListWindowTest, ShowToolbarHidesTheToolbarAndMovesTheTree) {
+    TForm1& f = Make();
+    f.Show();
+    EXPECT_EQ(f.TV.Bounds().top, 30);
+    f.ShowToolbar1->Click();
+    EXPECT_FALSE(f.ShowToolbar1->Checked());
+    EXPECT_FALSE(f.Panel1.Visible());
+    EXPECT_EQ(f.TV.Bounds().top, 0);
+}
+
+TEST_F(ListWindowTest, MinimizeHidesAndOtherMessagesPassOn) {
+    TForm1& f = Make();
+    f.Show();
+    Pump();
+    ::SendMessageA(f.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(f.IsVisible());
+    EXPECT_FALSE(::IsIconic(f.Handle()));
+    ::SendMessageA(f.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Passed on"));
+    EXPECT_EQ(f.Caption(), "Passed on");
+    f.Show();
+    f.MinimizetoTray1Click();
+    EXPECT_FALSE(f.IsVisible());
+}
+
+TEST_F(ListWindowTest, CloseWithAnEmptyListWritesNoFileAndTopItemMinusOne) {
+    TForm1& f = Make();
+    f.Show();
+    f.Close();
+    EXPECT_FALSE(f.IsVisible());
+    EXPECT_TRUE(Files().empty());
+    ASSERT_TRUE(store.Values.count("TopItem"));
+    EXPECT_EQ(store.ReadInteger("TopItem", 0), -1);
+    EXPECT_EQ(store.ReadString("Name1", ""), "Urgent");
+    EXPECT_EQ(store.ReadString("CurrentFile", "x"), dir + "Default.tyl");
+    // The writing order ends with the categories.
+    ASSERT_FALSE(store.Writes.empty());
+    EXPECT_EQ(store.Writes.front(), "FontName");
+    EXPECT_EQ(store.Writes.back(), "Strikethrough9");
+}
+
+TEST_F(ListWindowTest, CloseWithItemsSavesTheListByteForByte) {
+    std::string bytes = ListBytes(kWork);
+    WriteBytes(dir + "Default.tyl", bytes);
+    TForm1& f = Make();
+    ASSERT_EQ(f.TV.Count(), 4);
+    f.Close();
+    // The list comes back as it was read; only the selection and expanded states are the tree's.
+    core::MemoryTree reread;
+    core::ReadSnapshot(reread, ReadBytes(dir + "Default.tyl"), 2);
+    EXPECT_EQ(Outline(reread), Outline(kWork));
+    EXPECT_EQ(core::CategoryOf(reread, reread.NodeAt(2), 2), 4);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Default.tyl"}) << "no temporary file is left";
+}
+
+TEST_F(ListWindowTest, CloseWithItemsAndNoFileAsksSaveAsAndCancelStillHides) {
+    TForm1& f = MakeWith(kWork);
+    f.New1Click(); // saves to Start.tyl, then an untitled empty list
+    f.NewBtnClick();
+    f.Edit1Exit();
+    f.Show();
+    dialogs.AnswerSave(std::nullopt);
+    f.Close();
+    EXPECT_FALSE(f.IsVisible());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].kind, winui::Question::Kind::SaveFile);
+    EXPECT_EQ(dialogs.Asked()[0].file.filter, "Tyvo To-do List Files (*.tyl)|*.tyl");
+    EXPECT_TRUE(dialogs.Asked()[0].file.overwritePrompt);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Start.tyl"});
+    EXPECT_EQ(store.ReadString("CurrentFile", "x"), "");
+}
+
+TEST_F(ListWindowTest, FailingSaveStopsTheCloseAndWritesNoSettings) {
+    TForm1& f = MakeWith(kWork);
+    f.CurrentFile = dir + "no such folder\\List.tyl";
+    f.Show();
+    store.Writes.clear();
+    dialogs.AnswerMessage(winui::MsgResult::OK);
+    f.Close();
+    EXPECT_TRUE(f.IsVisible());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text.rfind("Cannot create file \"" + f.CurrentFile + "\". ", 0), 0u)
+        << dialogs.Asked()[0].text;
+    EXPECT_TRUE(store.Writes.empty());
+
+    // "Exit Completely" stops there too: the program does not end.
+    EXPECT_THROW(f.Exit1Click(), core::Error);
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(ListWindowTest, ExitSavesThenEndsTheProgram) {
+    TForm1& f = MakeWith(kWork);
+    f.Exit1Click();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(store.Writes.empty());
+}
+
+TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {
+    TForm1& f = MakeWith(kWork);
+    std::string before = ReadBytes(dir + "Start.tyl");
+    f.NewBtnClick();
+    f.Edit1Exit();
+    // The write fails after the temporary file was written: the old file stays whole.
+    winui::SetReplaceFaultForTests([] { return false; });
+    try {
+        f.Save1Click();
+        ADD_FAILURE() << "the save should fail";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(ReadBytes(dir + "Start.tyl"), before);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Start.tyl"});
+    winui::SetReplaceFaultForTests({});
+    f.Save1Click();
+    EXPECT_EQ(ReadBytes(dir + "Start.tyl"), f.History.UndoStreams[0]);
+    EXPECT_NE(ReadBytes(dir + "Start.tyl"), before);
+}
+
+TEST_F(ListWindowTest, SaveAsAddsTheExtensionAndRenamesTheList) {
+    TForm1& f = MakeWith(kWork);
+    dialogs.AnswerSave(dir + "Renamed");
+    f.SaveAs1Click();
+    EXPECT_EQ(f.CurrentFile, dir + "Renamed.tyl");
+    EXPECT_EQ(f.Caption(), "Renamed  -  Tyvo To-do List");
+    EXPECT_EQ(ReadBytes(dir + "Renamed.tyl"), f.History.UndoStreams[0]);
+    EXPECT_EQ(dialogs.Asked()[0].file.initialDir, dir) << "SaveDir1 defaults to the program folder";
+    // The folder of the chosen name is stored at the next close.
+    f.FormCloseQuery();
+    EXPECT_EQ(store.ReadString("SaveDir1", "x"), dir);
+    EXPECT_EQ(store.ReadString("OpenDir1", "x"), "") << "a dialog not used stores empty text";
+}
+
+TEST_F(ListWindowTest, DamagedListAtStartIsShownButNeverWrittenOver) {
+    // Two records, but the second line is two levels deeper than the first.
+    std::string damaged = ListBytes({{0, "A"}, {1, "B"}});
+    damaged.replace(damaged.find("\tB"), 2, "\t\tB");
+    WriteBytes(dir + "Default.tyl", damaged);
+    dialogs.AnswerMessage(winui::MsgResult::OK);
+    TForm1& f = Make();
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << Outline(f.TV);
+    EXPECT_EQ(dialogs.Asked()[0].text, "Invalid level (2) for item \"B\"");
+    EXPECT_EQ(Outline(f.TV), "A\r\n");
+    EXPECT_EQ(f.CurrentFile, "");
+    f.Timer1Timer();
+    dialogs.AnswerSave(std::nullopt);
+    f.FormCloseQuery();
+    EXPECT_EQ(ReadBytes(dir + "Default.tyl"), damaged);
+}
