@@ -14,12 +14,11 @@ namespace core {
 // tabs as its level, its text, CR LF.
 
 // Empties `stream` and writes the whole tree into it. A node without a record is written with
-// newItemPriority; the expanded and selected bytes come from the tree's states. Reserved bytes are
-// 0.
+// newItemPriority; the expanded and selected bytes come from the tree's states; reserved bytes 0.
 void WriteSnapshot(const ItemTree& tree, int32_t newItemPriority, std::string& stream);
 std::string WriteSnapshot(const ItemTree& tree, int32_t newItemPriority);
 
-// Rebuilds the tree from `data`. Fewer than 3 bytes read as an empty list. Throws Error with
+// Removes all nodes and rebuilds the tree from `data`. Fewer than 3 bytes read as an empty list. Throws Error with
 // "The list file is damaged" (tree left empty) when the record table does not fit the data, and
 // passes on the errors of ReadTreeText and "Invalid index" (more records than lines; the records
 // before stay attached). A record's category outside 1 to 9 is replaced by newItemPriority (by 2
