@@ -18,11 +18,11 @@ namespace core {
 void WriteSnapshot(const ItemTree& tree, int32_t newItemPriority, std::string& stream);
 std::string WriteSnapshot(const ItemTree& tree, int32_t newItemPriority);
 
-// Removes all nodes and rebuilds the tree from `data`. Fewer than 3 bytes read as an empty list. Throws Error with
-// "The list file is damaged" (tree left empty) when the record table does not fit the data, and
-// passes on the errors of ReadTreeText and "Invalid index" (more records than lines; the records
-// before stay attached). A record's category outside 1 to 9 is replaced by newItemPriority (by 2
-// if that is out of range too).
+// Removes all nodes and rebuilds the tree from `data`. Fewer than 3 bytes read as an empty list.
+// Throws Error with "The list file is damaged" (tree left empty) when the record table does not fit
+// the data, and passes on the errors of ReadTreeText and "Invalid index" (more records than lines;
+// the records before stay attached). A record's category outside 1 to 9 is replaced by
+// newItemPriority (by 2 if that is out of range too).
 void ReadSnapshot(ItemTree& tree, std::string_view data, int32_t newItemPriority);
 
 // Appends the text part of the tree to `out`; nothing for an empty tree.
