@@ -158,6 +158,9 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
         if (OnSysCommand(wp)) return 0;
         break;
+    case WM_TIMER:
+        OnTimer(wp);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE) App().NoteActive(hwnd_);
         OnActivate(LOWORD(wp) != WA_INACTIVE);

@@ -107,6 +107,8 @@ protected:
         return false;
     }
     virtual void OnActivate(bool active) { (void)active; }
+    // WM_TIMER of timers set with SetTimer on this window without a timer procedure.
+    virtual void OnTimer(UINT_PTR id) { (void)id; }
     // The shortcut hook: sees every key first; set handled to stop it there.
     virtual void OnShortCut(UINT key, bool& handled) { (void)key, (void)handled; }
     // Key preview: sees keys the hook and menus left; set key to 0 to consume it.

@@ -522,6 +522,70 @@ TEST_F(TreeViewTest, SelectionChangeArrivesAfterTheDelay) {
     EXPECT_EQ(changes, 1); // two quick changes, one event
 }
 
+TEST_F(TreeViewTest, RightClickRaisesTheEventThenOpensTheContextMenu) {
+    core::Node a = Add(nullptr, "A");
+    PopupMenu menu;
+    menu.Add({.caption = "Urgent"});
+    tree.SetContextMenu(&menu);
+    std::string log;
+    tree.OnRightClick = [&](POINT) { log += "click "; };
+    Timer closer; // closes the menu once it is open
+    closer.SetInterval(50);
+    closer.OnTimer = [&] {
+        if (::FindWindowA("#32768", nullptr)) {
+            log += "menu ";
+            ::EndMenu();
+        }
+    };
+    closer.SetEnabled(true);
+    RECT r = tree.TextRect(a);
+    POINT pt{r.left + 3, (r.top + r.bottom) / 2};
+    ::PostMessageA(tree.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    ::SendMessageA(tree.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+    tyvo_test::Pump();
+    closer.SetEnabled(false);
+    EXPECT_EQ(log, "click menu ");
+}
+
+TEST_F(TreeViewTest, DragEndsInADropAtTheReleasePointOrIsCancelled) {
+    core::Node a = Add(nullptr, "A");
+    core::Node b = Add(nullptr, "B");
+    RECT rb = tree.TextRect(b);
+    const POINT over{rb.left + 3, (rb.top + rb.bottom) / 2};
+    struct Case {
+        const char* name;
+        UINT endMessage;
+        WPARAM endParam;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"released", WM_LBUTTONUP, 0, true},
+        {"escape", WM_KEYDOWN, VK_ESCAPE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.Select(b);
+        core::Node dragged = nullptr;
+        POINT at{-1, -1};
+        tree.OnDragDrop = [&](core::Node n, POINT p) {
+            dragged = n;
+            at = p;
+        };
+        ::PostMessageA(tree.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+        ::PostMessageA(tree.Handle(), c.endMessage, c.endParam, MAKELPARAM(over.x, over.y));
+        NMTREEVIEWA nm{};
+        nm.hdr = {tree.Handle(), 0, TVN_BEGINDRAGA};
+        nm.itemNew.hItem = TreeView::ToItem(a);
+        ::SendMessageA(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        EXPECT_EQ(tree.Selected(), a); // pressing the button on an item selects it
+        EXPECT_EQ(dragged, c.dropped ? a : nullptr);
+        if (c.dropped) {
+            EXPECT_EQ(tree.HitTest(at).node, b);
+        }
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}
+
 TEST_F(TreeViewTest, LabelEditingIsRefused) {
     core::Node a = Add(nullptr, "A");
     tree.Select(a);
