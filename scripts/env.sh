@@ -13,6 +13,12 @@ ensure_wine_prefix() {
         echo "Creating Wine prefix $prefix"
         mkdir -p "$prefix"
         WINEPREFIX="$prefix" wineboot -i >/dev/null 2>&1 || true
+        # Without a window manager every window shown costs seconds; a Wine desktop of its own
+        # for the in-process tests avoids that and keeps their exit code.
+        WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\AppDefaults\wintests.exe\Explorer' \
+            /v Desktop /d wintests /f >/dev/null 2>&1
+        WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' \
+            /v wintests /d 1024x768 /f >/dev/null 2>&1
         WINEPREFIX="$prefix" wineserver -w
     fi
 }

@@ -53,8 +53,9 @@ bool TTrayForm::Create() {
     TrayIcon1.SetIcon(::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON)));
     TrayIcon1.SetToolTip("Tyvo To-do List");
     TrayIcon1.OnClick = [this](TTrayIcon&) { winui::Guard([this] { TrayIcon1Click(); }); };
+    // The chosen command runs inside the icon's window procedure: no error may leave it.
     TrayIcon1.PopupMenu = [this](int x, int y) {
-        PopupMenu1.Popup(TrayIcon1.Handle(), POINT{x, y});
+        winui::Guard([&] { PopupMenu1.Popup(TrayIcon1.Handle(), POINT{x, y}); });
     };
     return FormCreate();
 }
