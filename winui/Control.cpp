@@ -254,8 +254,18 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             ::GetObjectA(st->bitmap, sizeof bm, &bm);
             int x = (rc.right - bm.bmWidth) / 2 + offset,
                 y = (rc.bottom - bm.bmHeight) / 2 + offset;
-            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(st->bitmap), 0, x, y,
-                         bm.bmWidth, bm.bmHeight, DST_BITMAP | (enabled ? 0 : DSS_DISABLED));
+            if (enabled) {
+                // Pictures mark their transparent pixels with magenta.
+                HDC mem = ::CreateCompatibleDC(dc);
+                HGDIOBJ old = ::SelectObject(mem, st->bitmap);
+                ::GdiTransparentBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, bm.bmWidth,
+                                    bm.bmHeight, RGB(255, 0, 255));
+                ::SelectObject(mem, old);
+                ::DeleteDC(mem);
+            } else {
+                ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(st->bitmap), 0, x, y,
+                             bm.bmWidth, bm.bmHeight, DST_BITMAP | DSS_DISABLED);
+            }
         } else {
             char text[128] = {};
             ::GetWindowTextA(hwnd, text, sizeof text);
@@ -307,8 +317,7 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
     bitmap_ = p.bitmap;
     if (!bitmap_ && p.bitmapResource)
         bitmap_ = static_cast<HBITMAP>(::LoadImageA(App().InstanceHandle(), p.bitmapResource,
-                                                    IMAGE_BITMAP, 0, 0,
-                                                    LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS));
+                                                    IMAGE_BITMAP, 0, 0, 0));
     auto* st = new ToolButtonState;
     st->bitmap = bitmap_;
     ::SetPropA(Handle(), kToolStateProp, st);
