@@ -72,8 +72,9 @@ import -window root "$screenshot"
 # desktop, so tyvoquit runs in the program's virtual desktop; the desktop goes once its last
 # program has ended.
 wine explorer /desktop="$desktop" "$(winepath -w "$quit" 2>/dev/null | tr -d '\r')" || true
+# tyvoquit takes about 3 s; the desktop closes once it and the program have ended.
 ended=no
-for _ in $(seq 30); do
+for _ in $(seq 60); do
     if ! kill -0 "$desk" 2>/dev/null; then
         ended=yes
         break
@@ -81,7 +82,7 @@ for _ in $(seq 30); do
     sleep 0.5
 done
 if [ $ended = no ]; then
-    echo "The program did not end after tyvoquit; stopping its desktop." >&2
+    echo "The virtual desktop did not close after tyvoquit; stopping it." >&2
     kill "$desk" 2>/dev/null || true
 fi
 wait "$desk" 2>/dev/null || true
