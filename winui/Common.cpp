@@ -77,4 +77,12 @@ std::string ShortCutText(ShortCut sc) {
     return text + KeyName(sc.key);
 }
 
+std::string WindowText(HWND hwnd) {
+    int len = ::GetWindowTextLengthA(hwnd);
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    len = ::GetWindowTextA(hwnd, s.data(), len + 1);
+    s.resize(static_cast<size_t>(len > 0 ? len : 0));
+    return s;
+}
+
 } // namespace winui

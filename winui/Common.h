@@ -58,6 +58,9 @@ struct ShortCut {
     friend bool operator==(const ShortCut&, const ShortCut&) = default;
 };
 
+// A window's text (GetWindowTextA), whatever its length.
+std::string WindowText(HWND hwnd);
+
 // The text shown for a shortcut after the menu caption: "Ctrl+Z", "Shift+Ctrl+Z", "Ins", "F2".
 std::string ShortCutText(ShortCut sc);
 

@@ -93,11 +93,7 @@ void Control::SetBounds(const Rect& r) {
 }
 
 std::string Control::Text() const {
-    int len = ::GetWindowTextLengthA(hwnd_);
-    std::string s(static_cast<size_t>(len) + 1, '\0');
-    len = ::GetWindowTextA(hwnd_, s.data(), len + 1);
-    s.resize(static_cast<size_t>(len > 0 ? len : 0));
-    return s;
+    return WindowText(hwnd_);
 }
 
 void Control::SetText(const std::string& text) {

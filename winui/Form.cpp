@@ -220,11 +220,7 @@ void Form::EndModal(int result) {
 }
 
 std::string Form::Caption() const {
-    int len = ::GetWindowTextLengthA(hwnd_);
-    std::string s(static_cast<size_t>(len) + 1, '\0');
-    len = ::GetWindowTextA(hwnd_, s.data(), len + 1);
-    s.resize(static_cast<size_t>(len > 0 ? len : 0));
-    return s;
+    return WindowText(hwnd_);
 }
 
 void Form::SetCaption(const std::string& text) {
