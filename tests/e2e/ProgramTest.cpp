@@ -384,4 +384,21 @@ TEST_F(ProgramTest, KeysAddEditUndoAndSave) {
     CloseRequest(p);
 }
 
+// A window that shows has its tree focused, so the tree's own keys work without a click first.
+// Disabled until the list window gives its tree the focus when it shows: today Down does nothing
+// until an edit or a click has put the focus in the tree.
+TEST_F(ProgramTest, DISABLED_ArrowKeysMoveTheSelectionAsSoonAsTheWindowShows) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr);
+    PressKeys({VK_DOWN}, list);
+    PressKeys({VK_CONTROL, 'S'}, list);
+    std::vector<Item> eggsSelected = WorkItems;
+    eggsSelected[1].selected = 0;
+    eggsSelected[2].selected = 1;
+    EXPECT_TRUE(FileBecomes(work, ListFile(eggsSelected), 5s));
+    CloseRequest(p);
+}
+
 } // namespace
