@@ -52,6 +52,7 @@ TForm1::TForm1(ListWindowEnv env)
 }
 
 TForm1::~TForm1() {
+    editorHook_.Uninstall();
     hook_.Uninstall();
     if (Handle()) ::DestroyWindow(Handle());
 }
@@ -115,7 +116,7 @@ void TForm1::CreateControls() {
     // The editor lies over the tree, so it is made after it and kept on top.
     Edit1.Create(me, {{0, 0, 100, 21}, false, true, true});
     ::SetWindowPos(Edit1.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    Edit1.OnExit = [this] { Edit1Exit(); };
+    editorHook_.Install(Edit1.Handle());
     Memo1.Create(me, {{0, 0, 200, 100}, false, false});
 
     Timer1.SetOwner(me);
@@ -424,6 +425,28 @@ void TForm1::LayoutControls() {
     int top = Panel1.Visible() ? kToolbarHeight : 0;
     Panel1.SetBounds({0, 0, c.cx, kToolbarHeight});
     TV.SetBounds({0, top, c.cx, c.cy > top ? c.cy - top : 0});
+}
+
+LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // The window passes the focus on to the control the user works in: the open editor, else the
+    // tree, so keys reach the list as soon as the window shows.
+    if (msg == WM_SETFOCUS && TV.Handle()) {
+        if (Editing && Edit1.Visible())
+            Edit1.SetFocus();
+        else
+            TV.SetFocus();
+        return 0;
+    }
+    return Form::WndProc(msg, wp, lp);
+}
+
+LRESULT TForm1::EditorFocusHook::HookProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = CallPrevious(msg, wp, lp);
+    if (msg == WM_KILLFOCUS) {
+        HWND to = reinterpret_cast<HWND>(wp);
+        if (to && ::IsChild(form_.Handle(), to)) winui::Guard([this] { form_.Edit1Exit(); });
+    }
+    return result;
 }
 
 LRESULT TForm1::WindowHook::HookProc(UINT msg, WPARAM wp, LPARAM lp) {

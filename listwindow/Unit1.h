@@ -118,6 +118,7 @@ public:
     unsigned TimerInterval() const { return Timer1.Enabled() ? Timer1.Interval() : 0; }
 
 protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void CloseQuery(bool& canClose) override;
     void OnClose(winui::CloseAction& action) override;
     void OnSize(int clientWidth, int clientHeight) override;
@@ -128,6 +129,19 @@ private:
     class WindowHook : public winui::WindowProcHook {
     public:
         explicit WindowHook(TForm1& form) : form_(form) {}
+
+    protected:
+        LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    private:
+        TForm1& form_;
+    };
+
+    // The editor commits when the focus moves to another control of this window; when the
+    // focus leaves the window (another program, the window hidden) the edit stays open.
+    class EditorFocusHook : public winui::WindowProcHook {
+    public:
+        explicit EditorFocusHook(TForm1& form) : form_(form) {}
 
     protected:
         LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -171,6 +185,7 @@ private:
     ListWindowEnv env_;
     core::SettingsStore& store_;
     WindowHook hook_{*this};
+    EditorFocusHook editorHook_{*this};
 };
 
 // The caption UpdateTitle gives for a file and the "Show File Name in Title Bar" check mark.

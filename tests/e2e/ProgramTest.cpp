@@ -387,7 +387,7 @@ TEST_F(ProgramTest, KeysAddEditUndoAndSave) {
 // A window that shows has its tree focused, so the tree's own keys work without a click first.
 // Disabled until the list window gives its tree the focus when it shows: today Down does nothing
 // until an edit or a click has put the focus in the tree.
-TEST_F(ProgramTest, DISABLED_ArrowKeysMoveTheSelectionAsSoonAsTheWindowShows) {
+TEST_F(ProgramTest, ArrowKeysMoveTheSelectionAsSoonAsTheWindowShows) {
     fs::path work = Stage("Work.tyl", WorkItems);
     Process p = Start({work.string()});
     HWND list = ListWindow(p, "Work", true);

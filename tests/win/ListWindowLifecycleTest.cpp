@@ -296,3 +296,20 @@ TEST_F(ListWindowTest, DamagedListAtStartIsShownButNeverWrittenOver) {
     f.FormCloseQuery();
     EXPECT_EQ(ReadBytes(dir + "Default.tyl"), damaged);
 }
+
+TEST_F(ListWindowTest, ShowingTheWindowFocusesTheTreeOrTheOpenEditor) {
+    TForm1& f = MakeWith(kWork);
+    f.Show();
+    ::SetForegroundWindow(f.Handle());
+    Pump();
+    EXPECT_EQ(::GetFocus(), f.TV.Handle());
+    f.TV.Select(f.TV.NodeAt(0));
+    f.EditBtnClick();
+    f.Hide();
+    f.Show();
+    ::SetForegroundWindow(f.Handle());
+    ::SetFocus(f.Handle());
+    Pump();
+    EXPECT_TRUE(f.Editing);
+    EXPECT_EQ(::GetFocus(), f.Edit1.Handle());
+}
