@@ -17,10 +17,12 @@ if [ "$level" = all ] || [ "$level" = win ]; then
     export WINEPREFIX="$BUILD/wineprefix"
     ensure_wine_prefix "$WINEPREFIX"
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-        wineserver -p
+        # A persistent server (and the helper processes it starts) must not hold our output open.
+        wineserver -p >/dev/null 2>&1 </dev/null
+        wine cmd /c exit >/dev/null 2>&1 </dev/null
         ctest --test-dir "$0/win64" --output-on-failure
         rc=$?
-        wineserver -k
-        exit $rc' "$BUILD" || status=1
+        wineserver -k >/dev/null 2>&1
+        exit $rc' "$BUILD" </dev/null || status=1
 fi
 exit $status

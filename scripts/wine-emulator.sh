@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine for ctest, in the tests' own Wine prefix under build/.
 # Without an X display it starts a virtual one for this program alone.
+#
+# The program's output goes through a file: Wine's helper processes (services, the desktop
+# window) outlive the program and keep whatever output they inherited open, and ctest would wait
+# for them to close its pipe.
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -8,4 +12,9 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a "$0" "$@"
 fi
-exec wine "$@"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+wine "$@" >"$out" 2>&1 </dev/null
+rc=$?
+cat "$out"
+exit $rc
