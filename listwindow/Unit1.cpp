@@ -241,7 +241,7 @@ void TForm1::FormCreate() {
     hook_.Install(Handle());
     // 2. The help file beside the program.
     App().SetHelpFile(env_.programFolder + "tyvotodolist.chm");
-    // 3, 4. Cut and copy, history: as constructed, set again here for a window made twice.
+    // 3, 4. No cut, copy or redo pending; the history is empty.
     History.InRedo = false;
     CutIndex = -1;
     CopyIndex = -1;

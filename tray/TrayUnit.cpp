@@ -67,7 +67,7 @@ bool TTrayForm::FormCreate() {
     // Never closed: the system releases it when the process ends, which ends a successor's wait.
     HANDLE mutex = ::CreateMutexA(nullptr, FALSE, "TyvoTodoListMutex");
     if (mutex && ::WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
-        if (!argument_.empty() && ::GetFileAttributesA(argument_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (winui::FileExists(argument_)) {
             // Take over: the running instance saves and ends inside the broadcast.
             ::SendMessageA(HWND_BROADCAST, CloseMsg, 0, 0);
             ::WaitForSingleObject(mutex, kTakeOverWaitMs);
