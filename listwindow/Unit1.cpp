@@ -440,21 +440,21 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return Form::WndProc(msg, wp, lp);
 }
 
-LRESULT TForm1::EditorFocusHook::HookProc(UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT result = CallPrevious(msg, wp, lp);
+LRESULT TForm1::Edit1Hook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = hook.Previous(msg, wp, lp);
     if (msg == WM_KILLFOCUS) {
         HWND to = reinterpret_cast<HWND>(wp);
-        if (to && ::IsChild(form_.Handle(), to)) winui::Guard([this] { form_.Edit1Exit(); });
+        if (to && ::IsChild(Handle(), to)) winui::Guard([this] { Edit1Exit(); });
     }
     return result;
 }
 
-LRESULT TForm1::WindowHook::HookProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TForm1::WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_SYSCOMMAND && wp == SC_MINIMIZE) {
-        form_.Hide();
+        Hide();
         return 0;
     }
-    return CallPrevious(msg, wp, lp);
+    return hook.Previous(msg, wp, lp);
 }
 
 // --- what the history asks of the window ---

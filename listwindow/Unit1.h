@@ -125,30 +125,12 @@ protected:
     void OnShortCut(UINT key, bool& handled) override;
 
 private:
+    using ProcHook = winui::MemberProcHook<TForm1>;
     // The list window's replacement window procedure: minimizing hides the window.
-    class WindowHook : public winui::WindowProcHook {
-    public:
-        explicit WindowHook(TForm1& form) : form_(form) {}
-
-    protected:
-        LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override;
-
-    private:
-        TForm1& form_;
-    };
-
+    LRESULT WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
     // The editor commits when the focus moves to another control of this window; when the
     // focus leaves the window (another program, the window hidden) the edit stays open.
-    class EditorFocusHook : public winui::WindowProcHook {
-    public:
-        explicit EditorFocusHook(TForm1& form) : form_(form) {}
-
-    protected:
-        LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override;
-
-    private:
-        TForm1& form_;
-    };
+    LRESULT Edit1Hook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
 
     void CreateControls();
     void CreateMenus();
@@ -184,8 +166,8 @@ private:
 
     ListWindowEnv env_;
     core::SettingsStore& store_;
-    WindowHook hook_{*this};
-    EditorFocusHook editorHook_{*this};
+    ProcHook hook_{*this, &TForm1::WindowHook};
+    ProcHook editorHook_{*this, &TForm1::Edit1Hook};
 };
 
 // The caption UpdateTitle gives for a file and the "Show File Name in Title Bar" check mark.

@@ -120,13 +120,13 @@ void TTrayForm::SessionEnding() {
     });
 }
 
-LRESULT TTrayForm::TrayWndProc::HookProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_HOTKEY) winui::Guard([this] { form_.TrayIcon1Click(); });
-    if (msg == form_.DisplayMsg) winui::Guard([this] { form_.TrayIcon1Click(); });
-    if (msg == form_.CloseMsg) form_.CloseRequest();
+LRESULT TTrayForm::TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_HOTKEY) winui::Guard([this] { TrayIcon1Click(); });
+    if (msg == DisplayMsg) winui::Guard([this] { TrayIcon1Click(); });
+    if (msg == CloseMsg) CloseRequest();
     // The tray form is the main form, so nothing else saves the list when Windows ends the
     // session: do what "Exit Completely" does.
-    if (msg == WM_QUERYENDSESSION || (msg == WM_ENDSESSION && wp)) form_.SessionEnding();
-    if (msg == WM_ENDSESSION && !wp) form_.sessionSaved_ = false; // the session goes on
-    return CallPrevious(msg, wp, lp);
+    if (msg == WM_QUERYENDSESSION || (msg == WM_ENDSESSION && wp)) SessionEnding();
+    if (msg == WM_ENDSESSION && !wp) sessionSaved_ = false; // the session goes on
+    return hook.Previous(msg, wp, lp);
 }

@@ -36,18 +36,10 @@ public:
     void Exit1Click();
 
 private:
+    using ProcHook = winui::MemberProcHook<TTrayForm>;
     // The tray form's replacement window procedure: the hot key, the display and close requests,
     // and the end of the Windows session; every message then goes on to the previous procedure.
-    class TrayWndProc : public winui::WindowProcHook {
-    public:
-        explicit TrayWndProc(TTrayForm& form) : form_(form) {}
-
-    protected:
-        LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override;
-
-    private:
-        TTrayForm& form_;
-    };
+    LRESULT TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
 
     bool FormCreate();
     // The list window's close query, then the end of the program.
@@ -58,6 +50,6 @@ private:
     core::SettingsStore& store_;
     std::string argument_;
     TForm1* Form1 = nullptr;
-    TrayWndProc hook_{*this};
+    ProcHook hook_{*this, &TTrayForm::TrayWndProc};
     bool sessionSaved_ = false;
 };

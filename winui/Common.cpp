@@ -1,5 +1,8 @@
 #include "winui/Common.h"
 
+#include "core/Error.h"
+#include "winui/Application.h"
+
 #include <cstdio>
 
 namespace winui {
@@ -83,6 +86,20 @@ std::string WindowText(HWND hwnd) {
     len = ::GetWindowTextA(hwnd, s.data(), len + 1);
     s.resize(static_cast<size_t>(len > 0 ? len : 0));
     return s;
+}
+
+void RegisterWindowClass(const char* name, WNDPROC proc) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    if (::GetClassInfoExA(App().InstanceHandle(), name, &wc)) return;
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = App().InstanceHandle();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    if (!::RegisterClassExA(&wc)) throw core::Error("Cannot register the window class");
 }
 
 } // namespace winui

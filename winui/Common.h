@@ -58,6 +58,10 @@ struct ShortCut {
     friend bool operator==(const ShortCut&, const ShortCut&) = default;
 };
 
+// Registers a window class of the program once (later calls with the same name do nothing):
+// double clicks, arrow cursor, the face colour of buttons as background.
+void RegisterWindowClass(const char* name, WNDPROC proc);
+
 // A window's text (GetWindowTextA), whatever its length.
 std::string WindowText(HWND hwnd);
 

@@ -279,19 +279,6 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void RegisterChildClass(const char* name, WNDPROC proc) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (::GetClassInfoExA(App().InstanceHandle(), name, &wc)) return;
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = App().InstanceHandle();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = name;
-    if (!::RegisterClassExA(&wc)) throw core::Error("Cannot register the window class");
-}
 } // namespace
 
 ToolButton::~ToolButton() {
@@ -308,7 +295,7 @@ ToolButton::~ToolButton() {
 
 void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
     EnsureCommonControls();
-    RegisterChildClass(kToolButtonClass, ToolButtonProc);
+    RegisterWindowClass(kToolButtonClass, ToolButtonProc);
     CreateControl(kToolButtonClass, WS_VISIBLE, 0, parent, p.bounds, p.caption);
     bitmap_ = p.bitmap;
     if (!bitmap_ && p.bitmapResource)
@@ -390,7 +377,7 @@ LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Panel::Create(HWND parent, const PanelParams& p) {
-    RegisterChildClass(kPanelClass, PanelProc);
+    RegisterWindowClass(kPanelClass, PanelProc);
     CreateControl(kPanelClass, WS_CLIPCHILDREN | (p.visible ? WS_VISIBLE : 0), 0, parent, p.bounds);
 }
 

@@ -13,21 +13,6 @@ namespace {
 const char kFormClass[] = "WinuiForm";
 const char kHookProp[] = "winui.WindowProcHook";
 
-void RegisterFormClass(WNDPROC proc) {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = App().InstanceHandle();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFormClass;
-    if (!::RegisterClassExA(&wc)) throw core::Error("Cannot register the window class");
-    done = true;
-}
-
 struct ModalState {
     HWND self;
     std::vector<HWND> disabled;
@@ -53,7 +38,7 @@ Form::~Form() {
 }
 
 void Form::Create(const FormParams& p) {
-    RegisterFormClass(StaticWndProc);
+    RegisterWindowClass(kFormClass, StaticWndProc);
     keyPreview_ = p.keyPreview;
     dialogKeys_ = p.dialogKeys;
     HWND h = ::CreateWindowExA(p.exStyle, kFormClass, p.caption.c_str(), p.style & ~WS_VISIBLE,

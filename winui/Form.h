@@ -150,4 +150,23 @@ private:
     WNDPROC previous_ = nullptr;
 };
 
+// A WindowProcHook whose procedure is a member function of its owner,
+//   LRESULT Owner::Proc(MemberProcHook<Owner>& hook, UINT msg, WPARAM wp, LPARAM lp),
+// which passes messages on with hook.Previous(msg, wp, lp).
+template <class Owner> class MemberProcHook : public WindowProcHook {
+public:
+    using Proc = LRESULT (Owner::*)(MemberProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
+    MemberProcHook(Owner& owner, Proc proc) : owner_(owner), proc_(proc) {}
+    LRESULT Previous(UINT msg, WPARAM wp, LPARAM lp) { return CallPrevious(msg, wp, lp); }
+
+protected:
+    LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        return (owner_.*proc_)(*this, msg, wp, lp);
+    }
+
+private:
+    Owner& owner_;
+    Proc proc_;
+};
+
 } // namespace winui
