@@ -69,13 +69,7 @@ LRESULT CALLBACK Form::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     auto* self = reinterpret_cast<Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
-    try {
-        result = self->WndProc(msg, wp, lp);
-    } catch (const std::exception& e) {
-        App().ShowException(e);
-    } catch (...) {
-        App().ShowException(std::string("Unknown error"));
-    }
+    Guard([&] { result = self->WndProc(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
@@ -318,13 +312,7 @@ LRESULT CALLBACK WindowProcHook::StaticHookProc(HWND hwnd, UINT msg, WPARAM wp, 
     auto* self = static_cast<WindowProcHook*>(::GetPropA(hwnd, kHookProp));
     if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
-    try {
-        result = self->HookProc(msg, wp, lp);
-    } catch (const std::exception& e) {
-        App().ShowException(e);
-    } catch (...) {
-        App().ShowException(std::string("Unknown error"));
-    }
+    Guard([&] { result = self->HookProc(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
         ::RemovePropA(hwnd, kHookProp);
         self->hwnd_ = nullptr;
