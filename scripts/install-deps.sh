@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    make cmake g++ pkg-config
+    make cmake g++ pkg-config ccache
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev

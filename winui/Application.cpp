@@ -93,6 +93,10 @@ void Application::BringToFront() {
     if (target) ::SetForegroundWindow(target);
 }
 
+bool Application::HelpCommand(UINT command, ULONG_PTR data) {
+    return helpHandler_ ? helpHandler_(command, data) : false;
+}
+
 void Application::SetHintHidePause(int ms) {
     hintHidePause_ = ms;
     for (HWND tip : tooltips_)

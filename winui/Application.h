@@ -4,6 +4,7 @@
 #include "winui/Common.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ public:
     const std::string& HelpFile() const { return helpFile_; }
     void SetHelpFile(const std::string& path) { helpFile_ = path; }
 
+    // Help requests. Every window asks for help here, with the platform's help commands
+    // (HELP_CONTEXT, HELP_FINDER, HELP_QUIT, ...) and their data; the installed handler turns
+    // them into commands of the help viewer. Without a handler a request does nothing.
+    using HelpHandler = std::function<bool(UINT command, ULONG_PTR data)>;
+    void SetHelpHandler(HelpHandler handler) { helpHandler_ = std::move(handler); }
+    // Passes one request to the handler; its answer (true: handled), false without a handler.
+    bool HelpCommand(UINT command, ULONG_PTR data);
+    // The topic mapped to a context number (HELP_CONTEXT).
+    bool HelpContext(int context) { return HelpCommand(HELP_CONTEXT, static_cast<ULONG_PTR>(context)); }
+    // The help file at its default topic (HELP_FINDER, the contents request).
+    bool HelpContents() { return HelpCommand(HELP_FINDER, 0); }
+
     // How long a tooltip ("hint") stays up, in milliseconds; applied to every tooltip made by
     // winui.
     int HintHidePause() const { return hintHidePause_; }
@@ -61,6 +74,7 @@ private:
     Application() = default;
     std::string title_ = "Tyvo To-do List";
     std::string helpFile_;
+    HelpHandler helpHandler_;
     Form* mainForm_ = nullptr;
     HWND lastActive_ = nullptr;
     bool terminated_ = false;
