@@ -8,28 +8,137 @@
 using winui::App;
 using winui::dialogs;
 
+namespace {
+
+// Before an explicit Save over a file holding a version the program did not write.
+const char* const kReplaceUnread =
+    "Tyvo To-do List could not read the list file \"%s\" when it started, so the list shown is "
+    "not what that file holds. Replace the file with the list shown?";
+const char* const kReplaceChanged =
+    "The list file \"%s\" was changed by another program after Tyvo To-do List last read or "
+    "saved it. Replace the file with the list shown?";
+// After an unattended save went beside the file instead.
+const char* const kKeptBesideUnread =
+    "Tyvo To-do List could not read the list file \"%s\", so it has not written over it. Your "
+    "list was saved to \"%s\".";
+const char* const kKeptBesideChanged =
+    "The list file \"%s\" was changed by another program, so Tyvo To-do List has not written "
+    "over it. Your list was saved to \"%s\".";
+// Names tried for a conflict file before giving up.
+constexpr int kConflictNames = 100;
+
+} // namespace
+
 void TForm1::WriteList(const std::string& path) {
     History.TakeSnapshot();
-    winui::ReplaceWholeFile(path, History.UndoStreams[0]);
+    WriteUndoSlot(path);
 }
 
-void TForm1::ReadList(const std::string& path) {
-    std::string data = winui::ReadWholeFile(path);
+void TForm1::WriteUndoSlot(const std::string& path) {
+    winui::FileStamp stamp = winui::ReplaceWholeFile(path, History.UndoStreams[0]);
+    listFile_ = {path, stamp};
+}
+
+void TForm1::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
+    winui::FileStamp stamp;
+    std::string data = winui::ReadWholeFile(path, &stamp);
     History.UndoStreams[0] = std::move(data);
     try {
         History.Undo();
     } catch (const core::Error&) {
-        // The list holds what was read before the fault. It belongs to no file now: a save asks
-        // for a name, and neither the damaged file nor the list open before is written over.
-        CurrentFile.clear();
-        UpdateTitle();
+        if (onDamaged) onDamaged();
         throw;
+    }
+    listFile_ = {path, stamp};
+}
+
+void TForm1::SaveUnattended() {
+    History.TakeSnapshot();
+    const std::string& list = History.UndoStreams[0];
+    bool known = listFile_.path == CurrentFile;
+    winui::FileStamp now = winui::StampOf(CurrentFile);
+    // A file that is not there (never was, or was removed meanwhile) loses nothing by the write;
+    // nor does one just as this program left it.
+    if (!now.exists || (known && !listFile_.unreadList && now == listFile_.stamp)) {
+        WriteUndoSlot(CurrentFile);
+        return;
+    }
+    // The file holds a version this program did not write or could not read: it stays. Only a
+    // list that holds something of the user's (not empty, not just what was there at the failed
+    // read) is kept beside it.
+    if (TV.Count() == 0 || (known && listFile_.unreadList == list)) return;
+    WriteConflictFile(list);
+}
+
+void TForm1::WriteConflictFile(const std::string& list) {
+    ListFileState& f = listFile_;
+    // Later unattended saves go to the same conflict file, as long as nobody else wrote it.
+    if (!f.conflictFile.empty()) {
+        winui::FileStamp now = winui::StampOf(f.conflictFile);
+        if (!now.exists || now == f.conflictStamp) {
+            f.conflictStamp = winui::ReplaceWholeFile(f.conflictFile, list);
+            return;
+        }
+    }
+    SYSTEMTIME time;
+    ::GetLocalTime(&time);
+    for (int attempt = 1; attempt <= kConflictNames; ++attempt) {
+        std::string name = ConflictFileName(CurrentFile, time, attempt);
+        if (auto stamp = winui::CreateNewWholeFile(name, list)) {
+            f.conflictFile = name;
+            f.conflictStamp = *stamp;
+            const char* text = f.unreadList && f.path == CurrentFile ? kKeptBesideUnread
+                                                                     : kKeptBesideChanged;
+            TellWhenShown(core::Format(text, CurrentFile.c_str(), name.c_str()));
+            return;
+        }
+    }
+    throw core::Error(core::Format("Cannot create file \"%s\". %s",
+                                   ConflictFileName(CurrentFile, time, 1).c_str(),
+                                   winui::SystemErrorText(ERROR_FILE_EXISTS).c_str()));
+}
+
+bool TForm1::MayReplaceCurrentFile() {
+    winui::FileStamp now = winui::StampOf(CurrentFile);
+    if (!now.exists) return true;
+    bool known = listFile_.path == CurrentFile;
+    const char* question = nullptr;
+    if (known && listFile_.unreadList)
+        question = kReplaceUnread;
+    else if (!known || now != listFile_.stamp)
+        question = kReplaceChanged;
+    else
+        return true;
+    return dialogs().MessageDlg(core::Format(question, CurrentFile.c_str()), "Confirm",
+                                winui::MsgType::Confirmation,
+                                winui::MsgButtons::YesNo) == winui::MsgResult::Yes;
+}
+
+void TForm1::TellWhenShown(std::string message) {
+    pendingNotice_ = std::move(message);
+    if (IsVisible()) ::PostMessageA(Handle(), kNoticeMessage, 0, 0);
+}
+
+void TForm1::ShowPendingNotice() {
+    if (pendingNotice_.empty() || !IsVisible()) return;
+    std::string text = std::move(pendingNotice_);
+    pendingNotice_.clear();
+    dialogs().MessageDlg(text, "Warning", winui::MsgType::Warning, winui::MsgButtons::OK);
+}
+
+void TForm1::ShowingFileErrors(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        fileErrorShown_ = true;
+        App().ShowException(e);
+        fileErrorShown_ = false;
     }
 }
 
 void TForm1::SaveStep() {
     if (!CurrentFile.empty()) {
-        WriteList(CurrentFile);
+        SaveUnattended();
     } else if (TV.Count() > 0) {
         if (dialogs().MessageDlg("Save Current List?", "Confirm", winui::MsgType::Confirmation,
                                  winui::MsgButtons::YesNo) == winui::MsgResult::Yes)
@@ -42,6 +151,7 @@ void TForm1::New1Click() {
     SaveStep();
     core::ClearItems(TV);
     CurrentFile.clear();
+    listFile_ = {};
     UpdateTitle();
     History.ResetUndo();
 }
@@ -53,7 +163,13 @@ void TForm1::Open1Click() {
     auto chosen = dialogs().OpenFile(OpenDialog1);
     if (!chosen) return;
     OpenDialog1.fileName = *chosen;
-    ReadList(*chosen);
+    ReadList(*chosen, [this] {
+        // The list holds what was read before the fault. It belongs to no file now: a save asks
+        // for a name, and neither the damaged file nor the list open before is written over.
+        CurrentFile.clear();
+        listFile_ = {};
+        UpdateTitle();
+    });
     History.ResetHistory();
     CurrentFile = *chosen;
     UpdateTitle();
@@ -67,6 +183,7 @@ void TForm1::Save1Click() {
         SaveAs1Click();
         return;
     }
+    if (!MayReplaceCurrentFile()) return;
     WriteList(CurrentFile);
 }
 
@@ -83,7 +200,9 @@ void TForm1::SaveAs1Click() {
 }
 
 void TForm1::Timer1Timer() {
+    // While an autosave error is up, the ticks that arrive in its message loop do nothing: one
+    // box at a time, and the error comes back at the first tick after it is dismissed.
+    if (fileErrorShown_ || CurrentFile.empty()) return;
     // An open edit stays open: the file gets the item's text from before the edit.
-    if (CurrentFile.empty()) return;
-    WriteList(CurrentFile);
+    ShowingFileErrors([this] { SaveUnattended(); });
 }

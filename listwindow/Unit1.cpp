@@ -1,6 +1,7 @@
 #include "listwindow/Unit1.h"
 
 #include "core/Error.h"
+#include "core/ListFile.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
@@ -30,6 +31,17 @@ std::string FileExtension(const std::string& path) {
 std::string FolderPart(const std::string& path) {
     auto slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ConflictFileName(const std::string& listFile, const SYSTEMTIME& time, int attempt) {
+    std::string folder = FolderPart(listFile);
+    std::string name = listFile.substr(folder.size());
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    std::string copy = attempt > 1 ? core::Format(" (%d)", attempt) : std::string();
+    return folder + core::Format("%s (conflict %04u-%02u-%02u %02u%02u)%s.tyl", name.c_str(),
+                                 time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                                 copy.c_str());
 }
 
 std::string ListWindowTitle(const std::string& currentFile, bool showFilename) {
@@ -313,14 +325,19 @@ void TForm1::ApplySetting(std::string_view name, const core::Settings& s) {
 }
 
 void TForm1::InitialLoad(const std::string& argument) {
+    listFile_ = {CurrentFile};
     if (!winui::FileExists(CurrentFile)) return;
     try {
         ReadList(CurrentFile);
     } catch (const std::exception& e) {
+        // A file held by another program at logon, or one caught half written, is most likely
+        // whole at the next start: the list keeps its file (stored at the close, tried again at
+        // the next start), but no unattended save may write what was read (perhaps nothing) over
+        // it. That holds before the error box, whose message loop runs the autosave.
+        listFile_.unreadList = core::WriteSnapshot(TV, Settings.NewItemPriority);
+        fileErrorShown_ = true;
         App().ShowException(e);
-        // Whatever was read stays, but without a file: no save or autosave may write a partial
-        // (or, for a file that could not be opened, empty) list over the file.
-        CurrentFile.clear();
+        fileErrorShown_ = false;
     }
     if (Settings.TopItem >= 0 && Settings.TopItem < TV.Count())
         TV.SetTopItem(TV.NodeAt(Settings.TopItem));
@@ -375,7 +392,14 @@ void TForm1::CollectSettings() {
 }
 
 void TForm1::FormCloseQuery() {
-    if (TV.Count() > 0) Save1Click();
+    if (TV.Count() > 0) {
+        // Save, except that another version of the file is never written over unasked.
+        Edit1Exit();
+        if (CurrentFile.empty())
+            SaveAs1Click();
+        else
+            SaveUnattended();
+    }
     CollectSettings();
     core::WriteSettings(store_, Settings);
 }
@@ -428,6 +452,13 @@ void TForm1::LayoutControls() {
 }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // A message kept for the user comes once the window is on the screen.
+    if (msg == WM_SHOWWINDOW && wp && !pendingNotice_.empty())
+        ::PostMessageA(Handle(), kNoticeMessage, 0, 0);
+    if (msg == kNoticeMessage) {
+        winui::Guard([this] { ShowPendingNotice(); });
+        return 0;
+    }
     // The window passes the focus on to the control the user works in: the open editor, else the
     // tree, so keys reach the list as soon as the window shows.
     if (msg == WM_SETFOCUS && TV.Handle()) {

@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "winui/Control.h"
 #include "winui/Dialogs.h"
+#include "winui/FileIO.h"
 #include "winui/Form.h"
 #include "winui/Menu.h"
 #include "winui/Timer.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 // What the list window gets from the program that makes it.
@@ -143,11 +145,27 @@ private:
 
     // The save step that begins New and Open.
     void SaveStep();
-    // TakeSnapshot, then undo slot 0 replaces the file in one step.
+    // TakeSnapshot, then undo slot 0 replaces the file in one step; the file becomes the one
+    // whose stamp the program keeps.
     void WriteList(const std::string& path);
-    // The file's bytes into undo slot 0, then Undo. A list that fails to read whole is left
-    // without a file, so no save can write the partial list over a good file.
-    void ReadList(const std::string& path);
+    void WriteUndoSlot(const std::string& path);
+    // The file's bytes into undo slot 0, then Undo; on success the file's stamp is kept. Throws
+    // when the file cannot be opened (nothing changed) or is damaged (the list holds what was
+    // read before the fault; onDamaged runs first).
+    void ReadList(const std::string& path, const std::function<void()>& onDamaged = {});
+    // The writes the user did not ask for at that moment (the autosave, the close query, the save
+    // step): the list goes to CurrentFile unless another version of the file is there, which
+    // stays; the list is then kept beside it in a conflict file and the user told.
+    void SaveUnattended();
+    // Before an explicit Save: when the file holds a version the program did not write (or one it
+    // could not read), asks before replacing it.
+    bool MayReplaceCurrentFile();
+    void WriteConflictFile(const std::string& list);
+    // Shows the message when the window shows next (at once when it is visible).
+    void TellWhenShown(std::string message);
+    void ShowPendingNotice();
+    // Runs fn; an error it raises is shown in the error box, during which no autosave runs.
+    void ShowingFileErrors(const std::function<void()>& fn);
     // Inserts a node directly after `sel` at its level (after its own sub-items).
     core::Node InsertAfter(core::Node sel, const std::string& text);
     void CancelEdit();
@@ -164,6 +182,27 @@ private:
     void MakeVisible(int index) override;
     void Repaint() override;
 
+    // What the program knows of the list's file. No unattended save writes over a version of
+    // it that this program did not write itself or could not read.
+    struct ListFileState {
+        ListFileState() = default;
+        ListFileState(std::string file, winui::FileStamp stampNow = {})
+            : path(std::move(file)), stamp(stampNow) {}
+        std::string path;       // the file the rest is about (CurrentFile when it was taken)
+        winui::FileStamp stamp; // as this program's last read or write left it
+        // Set when the file could not be read at start-up: the list as it was then. The file is
+        // then written only by an explicit Save, after a question.
+        std::optional<std::string> unreadList;
+        // Where unattended saves go while the file holds another version.
+        std::string conflictFile;
+        winui::FileStamp conflictStamp;
+    };
+    ListFileState listFile_;
+    // Posted to the window to show the kept message.
+    static constexpr UINT kNoticeMessage = WM_APP + 0x117;
+    std::string pendingNotice_;  // told when the window shows next
+    bool fileErrorShown_ = false; // an autosave or start-up error box is up
+
     ListWindowEnv env_;
     core::SettingsStore& store_;
     ProcHook hook_{*this, &TForm1::WindowHook};
@@ -176,3 +215,7 @@ std::string ListWindowTitle(const std::string& currentFile, bool showFilename);
 std::string FileExtension(const std::string& path);
 // The folder part of a path: up to and including its last path separator; empty without one.
 std::string FolderPart(const std::string& path);
+// Where a list goes when its file holds another version: "<name> (conflict YYYY-MM-DD HHMM).tyl"
+// beside it, <name> being the list file's name without its extension. Attempt 2 on adds " (2)",
+// " (3)", ... for when that name is taken.
+std::string ConflictFileName(const std::string& listFile, const SYSTEMTIME& time, int attempt);

@@ -292,8 +292,8 @@ const char* KindName(Question::Kind k) {
 }
 } // namespace
 
-ScriptedDialogs& ScriptedDialogs::AnswerMessage(MsgResult r) {
-    answers_.push_back({Question::Kind::Message, r});
+ScriptedDialogs& ScriptedDialogs::AnswerMessage(MsgResult r, std::function<void()> whileShown) {
+    answers_.push_back({Question::Kind::Message, r, std::move(whileShown)});
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerInput(std::optional<std::string> text) {
@@ -354,7 +354,10 @@ MsgResult ScriptedDialogs::MessageDlg(const std::string& text, const std::string
     q.buttons = buttons;
     const Value* v = Take(q);
     if (!v) return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
-    return std::get<MsgResult>(*v);
+    MsgResult result = std::get<MsgResult>(*v);
+    // Taken out first: what runs meanwhile may ask questions of its own.
+    if (auto whileShown = std::move(current_.whileShown)) whileShown();
+    return result;
 }
 
 std::optional<std::string> ScriptedDialogs::InputBox(const std::string& caption,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -90,7 +91,9 @@ struct Question {
 // with Cancel (or No, or nullopt): tests check Unexpected() is empty.
 class ScriptedDialogs : public Dialogs {
 public:
-    ScriptedDialogs& AnswerMessage(MsgResult r);
+    // whileShown runs while the message box is "shown", before its answer is given: what the
+    // program's message loop would do meanwhile (timer ticks, other messages).
+    ScriptedDialogs& AnswerMessage(MsgResult r, std::function<void()> whileShown = {});
     ScriptedDialogs& AnswerInput(std::optional<std::string> text);
     ScriptedDialogs& AnswerOpen(std::optional<std::string> path);
     ScriptedDialogs& AnswerSave(std::optional<std::string> path);
@@ -120,6 +123,7 @@ private:
     struct Answer {
         Question::Kind kind;
         Value value;
+        std::function<void()> whileShown;
     };
     // The next answer if it is of this kind (consumed), else nullptr after recording q as
     // unexpected.

@@ -13,14 +13,163 @@ std::function<bool()>& ReplaceFault() {
     return hook;
 }
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
 [[noreturn]] void FailCreate(const std::string& path, DWORD code) {
     throw core::Error(
         core::Format("Cannot create file \"%s\". %s", path.c_str(), SystemErrorText(code).c_str()));
+}
+
+[[noreturn]] void FailOpen(const std::string& path, DWORD code) {
+    throw core::Error(
+        core::Format("Cannot open file \"%s\". %s", path.c_str(), SystemErrorText(code).c_str()));
+}
+
+std::wstring Widen(const std::string& s) {
+    if (s.empty()) return {};
+    int n = ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The path as the wide file functions take it at any length: made absolute, and given the
+// "\\?\" prefix once it is too long for the plain form (a folder path may not pass
+// MAX_PATH - 12 there, and the temporary file's name is longer than the list's).
+std::wstring SystemPath(const std::string& path) {
+    std::wstring w = Widen(path);
+    if (w.empty() || StartsWith(w, L"\\\\?\\") || StartsWith(w, L"\\\\.\\")) return w;
+    DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (n) {
+        std::wstring full(n, L'\0');
+        DWORD got = ::GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+        if (got && got < n) {
+            full.resize(got);
+            w = std::move(full);
+        }
+    }
+    if (w.size() < MAX_PATH - 12) return w;
+    if (StartsWith(w, L"\\\\")) return L"\\\\?\\UNC\\" + w.substr(2);
+    return L"\\\\?\\" + w;
+}
+
+uint64_t Join(DWORD high, DWORD low) {
+    return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+FileStamp StampOfSystemPath(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (path.empty() || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a) ||
+        (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    return {true, Join(a.nFileSizeHigh, a.nFileSizeLow),
+            Join(a.ftLastWriteTime.dwHighDateTime, a.ftLastWriteTime.dwLowDateTime)};
+}
+
+// Temporary files of a write are named after the file they replace: "<name>.~<8 hex digits>.tmp"
+// beside it. Only names of exactly that form are ever removed as leftovers.
+const wchar_t* const kTempMark = L".~";
+const wchar_t* const kTempExt = L".tmp";
+constexpr size_t kTempDigits = 8;
+
+std::wstring TempName(const std::wstring& target, unsigned number) {
+    wchar_t digits[kTempDigits + 1];
+    ::wsprintfW(digits, L"%08x", number);
+    return target + kTempMark + digits + kTempExt;
+}
+
+bool IsTempNameOf(const std::wstring& name, const std::wstring& targetName) {
+    size_t mark = targetName.size();
+    size_t markLen = ::lstrlenW(kTempMark), extLen = ::lstrlenW(kTempExt);
+    if (name.size() != mark + markLen + kTempDigits + extLen) return false;
+    if (::CompareStringOrdinal(name.c_str(), static_cast<int>(mark), targetName.c_str(),
+                               static_cast<int>(mark), TRUE) != CSTR_EQUAL)
+        return false;
+    if (name.compare(mark, markLen, kTempMark) != 0) return false;
+    for (size_t i = mark + markLen; i < mark + markLen + kTempDigits; ++i) {
+        wchar_t c = name[i];
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+    }
+    return name.compare(name.size() - extLen, extLen, kTempExt) == 0;
+}
+
+// Removes the temporary files an interrupted write of target left behind. A file still open in
+// another write cannot be removed and is left alone.
+void RemoveLeftovers(const std::wstring& target) {
+    size_t slash = target.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return;
+    std::wstring folder = target.substr(0, slash + 1);
+    std::wstring name = target.substr(slash + 1);
+    WIN32_FIND_DATAW found{};
+    HANDLE find = ::FindFirstFileW((target + kTempMark + L"*" + kTempExt).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            IsTempNameOf(found.cFileName, name))
+            ::DeleteFileW((folder + found.cFileName).c_str());
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+}
+
+// Writes data to a new temporary file beside target and flushes it; returns its path.
+std::wstring WriteTemporary(const std::string& path, const std::wstring& target,
+                            const std::string& data) {
+    static unsigned counter = 0;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    std::wstring temp;
+    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        unsigned number = (::GetTickCount() * 2654435761u) ^ (::GetCurrentProcessId() << 12) ^
+                          (++counter * 40503u);
+        temp = TempName(target, number);
+        // Not shared: no other program (nor a leftover clean-up) touches it while it is written.
+        h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
+            FailCreate(path, ::GetLastError());
+    }
+    if (h == INVALID_HANDLE_VALUE) FailCreate(path, ERROR_FILE_EXISTS);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        DWORD wrote = 0;
+        ok = ::WriteFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &wrote,
+                         nullptr) &&
+             wrote > 0;
+        done += wrote;
+    }
+    ok = ok && ::FlushFileBuffers(h);
+    DWORD code = ok ? 0 : ::GetLastError();
+    ::CloseHandle(h);
+    if (ok && ReplaceFault() && !ReplaceFault()()) {
+        ok = false;
+        code = ERROR_DISK_FULL;
+    }
+    if (!ok) {
+        ::DeleteFileW(temp.c_str());
+        FailCreate(path, code);
+    }
+    return temp;
+}
+
+// Writes data under path through a temporary file. Returns false (nothing written) when the name
+// is taken and replacing was not allowed.
+bool WriteInOneStep(const std::string& path, const std::string& data, bool replace,
+                    FileStamp& stamp) {
+    std::wstring target = SystemPath(path);
+    std::wstring temp = WriteTemporary(path, target, data);
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!::MoveFileExW(temp.c_str(), target.c_str(), flags)) {
+        DWORD code = ::GetLastError();
+        ::DeleteFileW(temp.c_str());
+        if (!replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) return false;
+        FailCreate(path, code);
+    }
+    stamp = StampOfSystemPath(target);
+    RemoveLeftovers(target);
+    return true;
 }
 
 } // namespace
@@ -38,76 +187,53 @@ std::string SystemErrorText(unsigned long code) {
 }
 
 bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
-    DWORD attr = GetFileAttributesA(path.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+    return StampOf(path).exists;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        throw core::Error(core::Format("Cannot open file \"%s\". %s", path.c_str(),
-                                       SystemErrorText(code).c_str()));
-    }
+FileStamp StampOf(const std::string& path) {
+    return StampOfSystemPath(SystemPath(path));
+}
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp) {
+    HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) FailOpen(path, ::GetLastError());
     std::string data;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart < (1LL << 31);
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool ok = ::GetFileInformationByHandle(h, &info);
+    uint64_t size = Join(info.nFileSizeHigh, info.nFileSizeLow);
+    ok = ok && size < (1ULL << 31);
     if (ok) {
-        data.resize(static_cast<size_t>(size.QuadPart));
+        data.resize(static_cast<size_t>(size));
         size_t done = 0;
         while (ok && done < data.size()) {
             DWORD got = 0;
-            ok = ReadFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &got,
-                          nullptr) &&
+            ok = ::ReadFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &got,
+                            nullptr) &&
                  got > 0;
             done += got;
         }
     }
-    DWORD code = GetLastError();
-    CloseHandle(h);
-    if (!ok)
-        throw core::Error(core::Format("Cannot open file \"%s\". %s", path.c_str(),
-                                       SystemErrorText(code).c_str()));
+    DWORD code = ::GetLastError();
+    ::CloseHandle(h);
+    if (!ok) FailOpen(path, code);
+    if (stamp)
+        *stamp = {true, size,
+                  Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
     return data;
 }
 
-void ReplaceWholeFile(const std::string& path, const std::string& data) {
-    char temp[MAX_PATH + 1] = {};
-    if (!GetTempFileNameA(FolderOf(path).c_str(), "tyv", 0, temp)) FailCreate(path, GetLastError());
-    HANDLE h =
-        CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        DeleteFileA(temp);
-        FailCreate(path, code);
-    }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        DWORD wrote = 0;
-        ok = WriteFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &wrote,
-                       nullptr) &&
-             wrote > 0;
-        done += wrote;
-    }
-    ok = ok && FlushFileBuffers(h);
-    DWORD code = ok ? 0 : GetLastError();
-    CloseHandle(h);
-    if (ok && ReplaceFault() && !ReplaceFault()()) {
-        ok = false;
-        code = ERROR_DISK_FULL;
-    }
-    if (ok &&
-        !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        code = GetLastError();
-    }
-    if (!ok) {
-        DeleteFileA(temp);
-        FailCreate(path, code);
-    }
+FileStamp ReplaceWholeFile(const std::string& path, const std::string& data) {
+    FileStamp stamp;
+    WriteInOneStep(path, data, true, stamp);
+    return stamp;
+}
+
+std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::string& data) {
+    FileStamp stamp;
+    if (!WriteInOneStep(path, data, false, stamp)) return std::nullopt;
+    return stamp;
 }
 
 void SetReplaceFaultForTests(std::function<bool()> hook) {

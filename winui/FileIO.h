@@ -1,20 +1,41 @@
 // Whole-file reading and writing for list files: reads with writers locked out, writes in one step.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace winui {
 
-// Reads the whole file, with other writers locked out while it is read.
+// What a file looked like at one moment: whether a file (not a folder) of that name was there,
+// its size and its last-write time. Two stamps that differ mean another version of the file.
+struct FileStamp {
+    bool exists = false;
+    uint64_t size = 0;
+    uint64_t lastWrite = 0; // FILETIME, 100 ns units
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The file's stamp now; exists is false when there is no file of that name (or a folder).
+FileStamp StampOf(const std::string& path);
+
+// Reads the whole file, with other writers locked out while it is read. When stamp is given it
+// receives the stamp of the version read.
 // Throws core::Error("Cannot open file \"<path>\". <reason>").
-std::string ReadWholeFile(const std::string& path);
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp = nullptr);
 
 // Replaces the file with data in one step: the bytes go to a temporary file in the same folder,
 // are flushed to disk, and only then take the file's place. A failure at any point (full disk,
-// no right to write, a crash) leaves the old file as it was.
+// no right to write, a crash) leaves the old file as it was. After a successful write the
+// temporary files that an earlier write of this file left behind (a killed program) are removed.
+// Works in folders of any path length. Returns the stamp of the file written.
 // Throws core::Error("Cannot create file \"<path>\". <reason>").
-void ReplaceWholeFile(const std::string& path, const std::string& data);
+FileStamp ReplaceWholeFile(const std::string& path, const std::string& data);
+
+// Writes data to a new file of that name in the same way, never over an existing one: nullopt
+// (and nothing written) when the name is taken. Throws as ReplaceWholeFile on other failures.
+std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::string& data);
 
 // The system's text for an error code, without the trailing line break.
 std::string SystemErrorText(unsigned long code);

@@ -151,7 +151,11 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Form::Show() {
-    ::ShowWindow(hwnd_, maximizeOnShow_ ? SW_SHOWMAXIMIZED : SW_SHOW);
+    // A window the system minimized (show desktop, say) comes back as it was before.
+    if (::IsIconic(hwnd_))
+        ::ShowWindow(hwnd_, SW_RESTORE);
+    else
+        ::ShowWindow(hwnd_, maximizeOnShow_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     maximizeOnShow_ = false;
 }
 

@@ -42,7 +42,9 @@ public:
     // The Form whose window this is (top-level windows made by Form only), or nullptr.
     static Form* FromHandle(HWND hwnd);
 
-    void Show(); // shows (maximized if SetMaximized(true) was called while hidden) and activates
+    // Shows (maximized if SetMaximized(true) was called while hidden) and activates; a minimized
+    // form is restored.
+    void Show();
     void Hide();
     bool IsVisible() const;
     // Shows the form modally: other windows of the program are disabled until the form calls

@@ -1,0 +1,168 @@
+// Whole-file reading and writing: stamps of file versions, writing a new file beside others,
+// folders with long paths, and the clean-up of temporary files an interrupted write left behind.
+#include "winui/FileIO.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using winui::FileStamp;
+
+namespace {
+
+// A fresh folder under the temporary folder; given a length, nested folders make its path
+// exactly that long. Removed with its content.
+class Folder {
+public:
+    explicit Folder(size_t length = 0) {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        root_ = std::string(temp) + "tyvo-fileio-" + std::to_string(::GetCurrentProcessId());
+        path_ = root_;
+        Make(path_);
+        while (path_.size() < length) {
+            size_t room = length - path_.size() - 1; // one for the separator
+            path_ += "\\" + std::string(room <= 100 ? room : room == 101 ? 99 : 100, 'd');
+            Make(path_);
+        }
+        path_ += "\\";
+    }
+    ~Folder() { Remove(Long(root_)); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& Path() const { return path_; } // ends with a backslash
+
+    // Names of the files and folders directly inside.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found{};
+        HANDLE find = ::FindFirstFileW((Long(path_) + L"*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            std::wstring n = found.cFileName;
+            if (n != L"." && n != L"..") names.emplace_back(n.begin(), n.end());
+        } while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Write(const std::string& name, const std::string& data) const {
+        HANDLE h = ::CreateFileW(Long(path_ + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+        DWORD wrote = 0;
+        ::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &wrote, nullptr);
+        ::CloseHandle(h);
+    }
+
+    void MakeFolder(const std::string& name) const { Make(path_ + name); }
+
+private:
+    static std::wstring Long(const std::string& path) {
+        return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+    }
+    static void Make(const std::string& path) { ::CreateDirectoryW(Long(path).c_str(), nullptr); }
+    static void Remove(const std::wstring& path) {
+        WIN32_FIND_DATAW found{};
+        HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring n = found.cFileName;
+                if (n == L"." || n == L"..") continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    Remove(path + L"\\" + n);
+                else
+                    ::DeleteFileW((path + L"\\" + n).c_str());
+            } while (::FindNextFileW(find, &found));
+            ::FindClose(find);
+        }
+        ::RemoveDirectoryW(path.c_str());
+    }
+    std::string root_;
+    std::string path_;
+};
+
+} // namespace
+
+TEST(FileIOTest, StampsTellTheVersionsOfAFileApart) {
+    Folder folder;
+    std::string file = folder.Path() + "List.tyl";
+    EXPECT_FALSE(winui::StampOf(file).exists);
+
+    FileStamp written = winui::ReplaceWholeFile(file, "first");
+    EXPECT_TRUE(written.exists);
+    EXPECT_EQ(written.size, 5u);
+    EXPECT_EQ(winui::StampOf(file), written) << "the stamp of the program's own write";
+    FileStamp read;
+    EXPECT_EQ(winui::ReadWholeFile(file, &read), "first");
+    EXPECT_EQ(read, written);
+
+    folder.Write("List.tyl", "another version");
+    EXPECT_NE(winui::StampOf(file), written);
+
+    folder.MakeFolder("Folder.tyl");
+    EXPECT_FALSE(winui::StampOf(folder.Path() + "Folder.tyl").exists) << "a folder is no file";
+}
+
+TEST(FileIOTest, CreateNewWholeFileNeverWritesOverAFile) {
+    Folder folder;
+    std::string file = folder.Path() + "Copy.tyl";
+    folder.Write("Copy.tyl", "someone else's");
+    EXPECT_EQ(winui::CreateNewWholeFile(file, "mine"), std::nullopt);
+    EXPECT_EQ(winui::ReadWholeFile(file), "someone else's");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Copy.tyl"}) << "no temporary file left";
+
+    std::string fresh = folder.Path() + "Fresh.tyl";
+    auto stamp = winui::CreateNewWholeFile(fresh, "mine");
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_EQ(*stamp, winui::StampOf(fresh));
+    EXPECT_EQ(winui::ReadWholeFile(fresh), "mine");
+}
+
+// A list that opened fine saves fine, however long its folder's path.
+TEST(FileIOTest, SavesInAFolderWithALongPath) {
+    Folder folder(250);
+    ASSERT_EQ(folder.Path().size(), 251u);
+    std::string file = folder.Path() + "L.tyl";
+    for (const char* data : {"created", "replaced"}) {
+        winui::ReplaceWholeFile(file, data);
+        EXPECT_EQ(winui::ReadWholeFile(file), data);
+    }
+    EXPECT_TRUE(winui::CreateNewWholeFile(folder.Path() + "L (conflict 2024-05-01 0910).tyl", "x"));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"L (conflict 2024-05-01 0910).tyl", "L.tyl"}));
+}
+
+// A write that was killed leaves its temporary file; the next successful write of that file
+// removes it, and nothing else.
+TEST(FileIOTest, TheNextWriteRemovesTemporaryFilesLeftBehind) {
+    Folder folder;
+    const std::vector<std::string> leftovers = {"Work.tyl.~0123abcd.tmp", "Work.tyl.~ffffffff.tmp",
+                                                "work.TYL.~00000000.tmp"};
+    const std::vector<std::string> others = {
+        "Other.tyl.~0123abcd.tmp", // another list's
+        "Work.tyl.~0123abcg.tmp",  // not made by the program: not eight hex digits
+        "Work.tyl.~0123abc.tmp",  "Work.tyl.~4567ABCD.tmp", "Work.tyl.~0123abcd.tmp.txt",
+        "Work.tyl.~0123abcd.tmpx", "Work.tyl.0123abcd.tmp",  "notes.tmp"};
+    for (const auto& name : leftovers) folder.Write(name, "half a list");
+    for (const auto& name : others) folder.Write(name, "keep");
+    folder.MakeFolder("Work.tyl.~11112222.tmp");
+
+    winui::SetReplaceFaultForTests([] { return false; });
+    EXPECT_ANY_THROW(winui::ReplaceWholeFile(folder.Path() + "Work.tyl", "list"));
+    winui::SetReplaceFaultForTests({});
+    EXPECT_EQ(folder.Names().size(), leftovers.size() + others.size() + 1)
+        << "a failed write removes only its own temporary file";
+
+    winui::ReplaceWholeFile(folder.Path() + "Work.tyl", "list");
+    std::vector<std::string> expected = others;
+    expected.push_back("Work.tyl");
+    expected.push_back("Work.tyl.~11112222.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Names(), expected);
+}
