@@ -35,13 +35,15 @@ void TForm1::WriteList(const std::string& path) {
 }
 
 void TForm1::WriteUndoSlot(const std::string& path) {
-    winui::FileStamp stamp = winui::ReplaceWholeFile(path, History.UndoStreams[0]);
-    listFile_ = {path, stamp};
+    const std::string& list = History.UndoStreams[0];
+    winui::FileStamp stamp = winui::ReplaceWholeFile(path, list);
+    listFile_ = {path, stamp, std::hash<std::string>{}(list)};
 }
 
 void TForm1::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
     winui::FileStamp stamp;
     std::string data = winui::ReadWholeFile(path, &stamp);
+    size_t hash = std::hash<std::string>{}(data);
     History.UndoStreams[0] = std::move(data);
     try {
         History.Undo();
@@ -49,24 +51,41 @@ void TForm1::ReadList(const std::string& path, const std::function<void()>& onDa
         if (onDamaged) onDamaged();
         throw;
     }
-    listFile_ = {path, stamp};
+    listFile_ = {path, stamp, hash};
+}
+
+bool TForm1::CurrentFileIsAsLeft(const winui::FileStamp& now) {
+    ListFileState& f = listFile_;
+    if (f.path != CurrentFile || f.unreadList || !f.stamp.exists || !now.exists) return false;
+    if (now == f.stamp) return true;
+    // Some programs write a file again unchanged (a sync client, a restore from a backup): then
+    // only its time differs, and the content tells.
+    if (now.size != f.stamp.size) return false;
+    try {
+        winui::FileStamp read;
+        std::string data = winui::ReadWholeFile(CurrentFile, &read);
+        if (std::hash<std::string>{}(data) != f.contentHash) return false;
+        f.stamp = read;
+        return true;
+    } catch (const core::Error&) {
+        return false;
+    }
 }
 
 void TForm1::SaveUnattended() {
     History.TakeSnapshot();
     const std::string& list = History.UndoStreams[0];
-    bool known = listFile_.path == CurrentFile;
     winui::FileStamp now = winui::StampOf(CurrentFile);
     // A file that is not there (never was, or was removed meanwhile) loses nothing by the write;
     // nor does one just as this program left it.
-    if (!now.exists || (known && !listFile_.unreadList && now == listFile_.stamp)) {
+    if (!now.exists || CurrentFileIsAsLeft(now)) {
         WriteUndoSlot(CurrentFile);
         return;
     }
     // The file holds a version this program did not write or could not read: it stays. Only a
     // list that holds something of the user's (not empty, not just what was there at the failed
     // read) is kept beside it.
-    if (TV.Count() == 0 || (known && listFile_.unreadList == list)) return;
+    if (TV.Count() == 0 || (listFile_.path == CurrentFile && listFile_.unreadList == list)) return;
     WriteConflictFile(list);
 }
 
@@ -87,8 +106,8 @@ void TForm1::WriteConflictFile(const std::string& list) {
         if (auto stamp = winui::CreateNewWholeFile(name, list)) {
             f.conflictFile = name;
             f.conflictStamp = *stamp;
-            const char* text = f.unreadList && f.path == CurrentFile ? kKeptBesideUnread
-                                                                     : kKeptBesideChanged;
+            const char* text =
+                f.unreadList && f.path == CurrentFile ? kKeptBesideUnread : kKeptBesideChanged;
             TellWhenShown(core::Format(text, CurrentFile.c_str(), name.c_str()));
             return;
         }
@@ -100,15 +119,9 @@ void TForm1::WriteConflictFile(const std::string& list) {
 
 bool TForm1::MayReplaceCurrentFile() {
     winui::FileStamp now = winui::StampOf(CurrentFile);
-    if (!now.exists) return true;
-    bool known = listFile_.path == CurrentFile;
-    const char* question = nullptr;
-    if (known && listFile_.unreadList)
-        question = kReplaceUnread;
-    else if (!known || now != listFile_.stamp)
-        question = kReplaceChanged;
-    else
-        return true;
+    if (!now.exists || CurrentFileIsAsLeft(now)) return true;
+    const char* question =
+        listFile_.path == CurrentFile && listFile_.unreadList ? kReplaceUnread : kReplaceChanged;
     return dialogs().MessageDlg(core::Format(question, CurrentFile.c_str()), "Confirm",
                                 winui::MsgType::Confirmation,
                                 winui::MsgButtons::YesNo) == winui::MsgResult::Yes;

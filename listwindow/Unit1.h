@@ -160,6 +160,8 @@ private:
     // Before an explicit Save: when the file holds a version the program did not write (or one it
     // could not read), asks before replacing it.
     bool MayReplaceCurrentFile();
+    // Whether CurrentFile (stamped now) holds the version this program last read or wrote.
+    bool CurrentFileIsAsLeft(const winui::FileStamp& now);
     void WriteConflictFile(const std::string& list);
     // Shows the message when the window shows next (at once when it is visible).
     void TellWhenShown(std::string message);
@@ -186,10 +188,11 @@ private:
     // it that this program did not write itself or could not read.
     struct ListFileState {
         ListFileState() = default;
-        ListFileState(std::string file, winui::FileStamp stampNow = {})
-            : path(std::move(file)), stamp(stampNow) {}
+        ListFileState(std::string file, winui::FileStamp stampNow = {}, size_t hash = 0)
+            : path(std::move(file)), stamp(stampNow), contentHash(hash) {}
         std::string path;       // the file the rest is about (CurrentFile when it was taken)
         winui::FileStamp stamp; // as this program's last read or write left it
+        size_t contentHash = 0; // of the bytes then
         // Set when the file could not be read at start-up: the list as it was then. The file is
         // then written only by an explicit Save, after a question.
         std::optional<std::string> unreadList;
@@ -200,7 +203,7 @@ private:
     ListFileState listFile_;
     // Posted to the window to show the kept message.
     static constexpr UINT kNoticeMessage = WM_APP + 0x117;
-    std::string pendingNotice_;  // told when the window shows next
+    std::string pendingNotice_;   // told when the window shows next
     bool fileErrorShown_ = false; // an autosave or start-up error box is up
 
     ListWindowEnv env_;

@@ -195,9 +195,9 @@ FileStamp StampOf(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path, FileStamp* stamp) {
-    HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                             nullptr);
+    HANDLE h =
+        ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) FailOpen(path, ::GetLastError());
     std::string data;
     BY_HANDLE_FILE_INFORMATION info{};

@@ -339,6 +339,52 @@ TEST_F(ProgramTest, AutosaveWritesTheListWhileTheWindowIsHidden) {
     EXPECT_EQ(RegistrySandbox::Setting("Timer"), "1000");
 }
 
+// A list file held by another program at logon (a virus scanner, a sync client): the error box
+// comes, and neither the autosave (while the box is up or after it) nor the close request writes
+// the empty list over the file; the next start loads it. Shown again by the display request, the
+// window that the system minimized meanwhile comes back restored.
+TEST_F(ProgramTest, ListFileHeldAtStartUpIsNeverWrittenOver) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    RegistrySandbox::SetSetting("Timer", DWORD{500});
+    RegistrySandbox::SetSetting("CurrentFile", work.string());
+    HANDLE lock = CreateFileW(work.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    Process p = Start();
+    HWND box = WaitForMessageBox(p.Id(), "Tyvo To-do List", StartTime);
+    CloseHandle(lock);
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(MessageBoxText(box).rfind("Cannot open file \"" + work.string() + "\".", 0), 0u)
+        << MessageBoxText(box);
+    PumpFor(1500ms); // autosave ticks while the box is up
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+    AnswerMessageBox(box, IDOK);
+    HWND list = ListWindow(p, "Work");
+    ASSERT_NE(list, nullptr) << "the list keeps its file";
+    PumpFor(1500ms); // and after it
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+
+    Broadcast("TyvoTodoListDisplay");
+    ASSERT_TRUE(WaitUntil([&] { return Visible(list); }, 5s));
+    ShowWindow(list, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(list) != 0; }, 5s));
+    Broadcast("TyvoTodoListDisplay");
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(list) && Visible(list); }, 5s))
+        << "the display request left the window minimized";
+
+    CloseRequest(p);
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{Program, "Work.tyl"}));
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), work.string());
+
+    // The next start loads the list: with the file gone, the close request writes it back.
+    Process again = Start();
+    ASSERT_NE(ListWindow(again, "Work"), nullptr);
+    EXPECT_EQ(WaitForMessageBox(again.Id(), "Tyvo To-do List", 0ms), nullptr);
+    fs::remove(work);
+    CloseRequest(again);
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+}
+
 // --- editing with real key presses
 
 TEST_F(ProgramTest, KeysAddEditUndoAndSave) {

@@ -147,10 +147,12 @@ TEST(FileIOTest, TheNextWriteRemovesTemporaryFilesLeftBehind) {
     const std::vector<std::string> others = {
         "Other.tyl.~0123abcd.tmp", // another list's
         "Work.tyl.~0123abcg.tmp",  // not made by the program: not eight hex digits
-        "Work.tyl.~0123abc.tmp",  "Work.tyl.~4567ABCD.tmp", "Work.tyl.~0123abcd.tmp.txt",
+        "Work.tyl.~0123abc.tmp",   "Work.tyl.~4567ABCD.tmp", "Work.tyl.~0123abcd.tmp.txt",
         "Work.tyl.~0123abcd.tmpx", "Work.tyl.0123abcd.tmp",  "notes.tmp"};
-    for (const auto& name : leftovers) folder.Write(name, "half a list");
-    for (const auto& name : others) folder.Write(name, "keep");
+    for (const auto& name : leftovers)
+        folder.Write(name, "half a list");
+    for (const auto& name : others)
+        folder.Write(name, "keep");
     folder.MakeFolder("Work.tyl.~11112222.tmp");
 
     winui::SetReplaceFaultForTests([] { return false; });

@@ -290,11 +290,13 @@ TEST_F(ListWindowTest, DamagedListAtStartIsShownButNeverWrittenOver) {
     ASSERT_EQ(dialogs.Asked().size(), 1u) << Outline(f.TV);
     EXPECT_EQ(dialogs.Asked()[0].text, "Invalid level (2) for item \"B\"");
     EXPECT_EQ(Outline(f.TV), "A\r\n");
-    EXPECT_EQ(f.CurrentFile, "");
+    EXPECT_EQ(f.CurrentFile, dir + "Default.tyl") << "the file is tried again at the next start";
     f.Timer1Timer();
-    dialogs.AnswerSave(std::nullopt);
     f.FormCloseQuery();
     EXPECT_EQ(ReadBytes(dir + "Default.tyl"), damaged);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Default.tyl"})
+        << "the list as read holds nothing of the user's to keep elsewhere";
+    EXPECT_EQ(store.ReadString("CurrentFile", ""), dir + "Default.tyl");
 }
 
 TEST_F(ListWindowTest, ShowingTheWindowFocusesTheTreeOrTheOpenEditor) {
