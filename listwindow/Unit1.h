@@ -145,9 +145,9 @@ private:
 
     // The save step that begins New and Open.
     void SaveStep();
-    // TakeSnapshot, then undo slot 0 replaces the file in one step; the file becomes the one
-    // whose stamp the program keeps.
+    // TakeSnapshot, then WriteUndoSlot.
     void WriteList(const std::string& path);
+    // Undo slot 0 replaces the file in one step; the program keeps the stamp of what it wrote.
     void WriteUndoSlot(const std::string& path);
     // The file's bytes into undo slot 0, then Undo; on success the file's stamp is kept. Throws
     // when the file cannot be opened (nothing changed) or is damaged (the list holds what was
