@@ -98,10 +98,10 @@ void TForm1::CreateControls() {
         {&EditBtn, IDB_EDITBTN, "Edit Item", &TForm1::EditBtnClick, false},
         {&DelBtn, IDB_DELBTN, "Delete Item", &TForm1::DelBtnClick, false},
         {&UndoBtn, IDB_UNDOBTN, "Undo", &TForm1::UndoBtnClick, true},
-        {&UpBtn, IDB_UPBTN, "Move Item Up", nullptr, false},
-        {&DownBtn, IDB_DOWNBTN, "Move Item Down", nullptr, false},
-        {&LeftBtn, IDB_LEFTBTN, "Move Item Left", nullptr, false},
-        {&RightBtn, IDB_RIGHTBTN, "Move Item Right", nullptr, true},
+        {&UpBtn, IDB_UPBTN, "Move Item Up", &TForm1::UpBtnClick, false},
+        {&DownBtn, IDB_DOWNBTN, "Move Item Down", &TForm1::DownBtnClick, false},
+        {&LeftBtn, IDB_LEFTBTN, "Move Item Left", &TForm1::LeftBtnClick, false},
+        {&RightBtn, IDB_RIGHTBTN, "Move Item Right", &TForm1::RightBtnClick, true},
         {&OptionsBtn, IDB_OPTIONSBTN, "Preferences", nullptr, false},
     };
     for (const ButtonDef& b : buttons) {
@@ -124,6 +124,8 @@ void TForm1::CreateControls() {
     TV.OnDblClick = [this] { TVDblClick(); };
     TV.OnEnter = [this] { TVEnter(); };
     TV.OnCustomDraw = [this](winui::ItemDrawArgs& args) { TVCustomDraw(args); };
+    TV.OnDragOver = [this](core::Node, POINT pt) { return TVDragOver(pt); };
+    TV.OnDragDrop = [this](core::Node, POINT pt) { TVDragDrop(pt); };
 
     // The editor lies over the tree, so it is made after it and kept on top.
     Edit1.Create(me, {{0, 0, 100, 21}, false, true, true});
@@ -195,13 +197,13 @@ void TForm1::CreateMenus() {
     DuplicateItem1 =
         item(items, "Duplicate Item", cmd(&TForm1::DuplicateItem1Click), {'D', kCtrl});
     separator(items);
-    Moveup1 = item(items, "Move up", {}, {VK_UP, kCtrl});
-    MoveDown1 = item(items, "Move down", {}, {VK_DOWN, kCtrl});
-    Level1 = item(items, "Level ->", {}, {VK_RIGHT, kCtrl});
-    Level2 = item(items, "Level <-", {}, {VK_LEFT, kCtrl});
+    Moveup1 = item(items, "Move up", cmd(&TForm1::UpBtnClick), {VK_UP, kCtrl});
+    MoveDown1 = item(items, "Move down", cmd(&TForm1::DownBtnClick), {VK_DOWN, kCtrl});
+    Level1 = item(items, "Level ->", cmd(&TForm1::RightBtnClick), {VK_RIGHT, kCtrl});
+    Level2 = item(items, "Level <-", cmd(&TForm1::LeftBtnClick), {VK_LEFT, kCtrl});
     separator(items);
-    ExpandAll1 = item(items, "Expand All");
-    CollapseAll1 = item(items, "Collapse All");
+    ExpandAll1 = item(items, "Expand All", cmd(&TForm1::Button9Click));
+    CollapseAll1 = item(items, "Collapse All", cmd(&TForm1::Button10Click));
 
     MenuItem& category = MainMenu1.Add(named("Category"));
     for (int n = 1; n <= core::kCategoryCount; ++n) {

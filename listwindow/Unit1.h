@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/History.h"
+#include "core/Moving.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "winui/Control.h"
@@ -113,6 +114,17 @@ public:
     void TVEnter();
     void TVCustomDraw(winui::ItemDrawArgs& args);
 
+    // --- moving ---
+    void UpBtnClick();
+    void DownBtnClick();
+    void RightBtnClick(); // one level in
+    void LeftBtnClick();  // one level out
+    void Button9Click();  // Expand All
+    void Button10Click(); // Collapse All
+    // During a drag: every point is accepted; the feedback shows where a drop lands.
+    winui::DragFeedback TVDragOver(POINT clientPoint);
+    void TVDragDrop(POINT clientPoint);
+
     // --- categories ---
     void SetPriorityMenuItem(winui::MenuItem& item, int n);
 
@@ -173,6 +185,11 @@ private:
     void CancelEdit();
     void CommitEditByEnter();
     void AttachNewRecord(core::Node n, int category);
+    // A moved item is re-created by the tree view: the selection is where it is now.
+    void ShowMovedItem();
+    core::DropTarget DropTargetAt(POINT clientPoint) const;
+    // The last item shown of parent's subtree (of the whole list for nullptr).
+    core::Node LastShownIn(core::Node parent) const;
 
     // core::HistoryView
     void EndEdit() override { Edit1Exit(); }

@@ -4,6 +4,7 @@
 #include "winui/Application.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace winui {
@@ -36,6 +37,9 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
         changeTimer_.SetEnabled(false);
         if (OnChange) OnChange();
     };
+    dragEndTimer_.SetOwner(Handle());
+    dragEndTimer_.SetInterval(USER_TIMER_MINIMUM);
+    dragEndTimer_.OnTimer = [this] { EndDrag(); };
 }
 
 // --- item access ---
@@ -339,18 +343,6 @@ void TreeView::EnsureVisible(Node n) {
     ::SendMessageA(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(ToItem(n)));
 }
 
-void TreeView::FullExpand() {
-    core::UpdateGuard update(*this);
-    for (Node n = First(); n; n = Next(n))
-        if (HasChildren(n)) SetExpanded(n, true);
-}
-
-void TreeView::FullCollapse() {
-    core::UpdateGuard update(*this);
-    for (Node n = First(); n; n = Next(n))
-        if (HasChildren(n)) SetExpanded(n, false);
-}
-
 RECT TreeView::TextRect(Node n) const {
     RECT r{};
     HTREEITEM h = ToItem(n);
@@ -392,6 +384,10 @@ Node TreeView::LastInOrder() const {
         if (!c) return n;
         n = c;
     }
+}
+
+Node TreeView::LastVisible() const {
+    return ToNode(GetNext(nullptr, TVGN_LASTVISIBLE));
 }
 
 // --- notifications ---
@@ -483,6 +479,9 @@ LRESULT TreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
 
 void TreeView::RunDrag(HTREEITEM item) {
     HWND hwnd = Handle();
+    // The press that began the drag focuses the tree (an editor over it loses the focus) and
+    // selects the dragged item.
+    if (::GetFocus() != hwnd) ::SetFocus(hwnd);
     Select(ToNode(item));
     ::SetCapture(hwnd);
     bool dropped = false;
@@ -495,13 +494,8 @@ void TreeView::RunDrag(HTREEITEM item) {
             break;
         }
         if (msg.message == WM_MOUSEMOVE && msg.hwnd == hwnd) {
-            POINT pt{static_cast<short>(LOWORD(msg.lParam)),
-                     static_cast<short>(HIWORD(msg.lParam))};
-            HitInfo hit = HitTest(pt);
-            HTREEITEM over = (hit.area == HitArea::Item || hit.area == HitArea::Indent)
-                                 ? ToItem(hit.node)
-                                 : nullptr;
-            ::SendMessageA(hwnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(over));
+            ShowDragFeedback(item, {static_cast<short>(LOWORD(msg.lParam)),
+                                    static_cast<short>(HIWORD(msg.lParam))});
             continue;
         }
         if (msg.message == WM_LBUTTONUP) {
@@ -518,8 +512,26 @@ void TreeView::RunDrag(HTREEITEM item) {
         ::DispatchMessageA(&msg);
     }
     if (::GetCapture() == hwnd) ::ReleaseCapture();
-    ::SendMessageA(hwnd, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
-    if (dropped) Fire(OnDragDrop, ToNode(item), dropPoint);
+    ::SendMessageA(hwnd, TVM_SETINSERTMARK, FALSE, 0);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    finishedDrag_ = {item, dropPoint, dropped};
+    dragEndTimer_.SetEnabled(true);
+}
+
+void TreeView::ShowDragFeedback(HTREEITEM item, POINT pt) {
+    DragFeedback f;
+    if (OnDragOver) Guard([&] { f = OnDragOver(ToNode(item), pt); });
+    ::SendMessageA(Handle(), TVM_SETINSERTMARK, f.markAfter ? TRUE : FALSE,
+                   reinterpret_cast<LPARAM>(ToItem(f.mark)));
+    ::SetCursor(::LoadCursor(nullptr, f.dropsNothing ? IDC_NO : IDC_ARROW));
+}
+
+void TreeView::EndDrag() {
+    dragEndTimer_.SetEnabled(false);
+    FinishedDrag drag = std::exchange(finishedDrag_, {});
+    // After a drag the control marks the pressed item as a drop target: take the mark off.
+    ::SendMessageA(Handle(), TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    if (drag.dropped) Fire(OnDragDrop, ToNode(drag.item), drag.point);
 }
 
 } // namespace winui

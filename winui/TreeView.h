@@ -35,6 +35,14 @@ struct HitInfo {
     HitArea area = HitArea::Outside;
 };
 
+// What a drag shows at the pointer (OnDragOver). It changes nothing of where a drop lands: a
+// release anywhere is reported to OnDragDrop.
+struct DragFeedback {
+    bool dropsNothing = false; // the "no" pointer: a drop here leaves everything in place
+    core::Node mark = nullptr; // an insertion mark at this item, or none
+    bool markAfter = false;    // the mark below the item rather than above it
+};
+
 enum class DrawStage { PrePaint, PostPaint };
 
 // One call of the per-item custom draw. In pre-paint, textColor, backColor and font are what the
@@ -94,21 +102,24 @@ public:
     core::Node TopItem() const; // the first visible item
     void SetTopItem(core::Node n);
     void EnsureVisible(core::Node n);
-    void FullExpand(); // every item at every level
-    void FullCollapse();
     // The rectangle of an item's label, in the tree's client coordinates (empty if not visible).
     RECT TextRect(core::Node n) const;
     HitInfo HitTest(POINT clientPoint) const;
     core::Node LastInOrder() const; // the last item in pre-order (the deepest last one)
+    core::Node LastVisible() const; // the last item not hidden in a collapsed parent
 
     // --- events (run guarded) ---
     std::function<void()> OnChange; // the selection changed (after the change delay)
     std::function<void()> OnDblClick;
     std::function<void()> OnEnter;                       // the tree got the focus
     std::function<void(POINT clientPoint)> OnRightClick; // right button released in the tree
-    // A drag of `dragged` (begun with the left button) was dropped at clientPoint. While no
-    // handler is set, nothing is dragged.
+    // A drag of `dragged` (begun with the left button, which selects it and focuses the tree)
+    // was dropped at clientPoint, in or outside the tree. It is reported once the control has
+    // finished with the button press, so the handler may move items. While no handler is set,
+    // nothing is dragged.
     std::function<void(core::Node dragged, POINT clientPoint)> OnDragDrop;
+    // The pointer is at clientPoint during a drag: what to show there.
+    std::function<DragFeedback(core::Node dragged, POINT clientPoint)> OnDragOver;
     std::function<void(ItemDrawArgs&)> OnCustomDraw;
 
     bool OnReflectNotify(NMHDR* hdr, LRESULT& result) override;
@@ -131,8 +142,18 @@ private:
     HTREEITEM CopySubtree(HTREEITEM src, HTREEITEM parent, HTREEITEM after);
     LRESULT CustomDraw(NMTVCUSTOMDRAW* cd);
     void RunDrag(HTREEITEM item);
+    void ShowDragFeedback(HTREEITEM item, POINT pt);
+    void EndDrag();
 
     Timer changeTimer_;
+    // A finished drag is reported from a timer: the control still works on the item pressed
+    // when the drag loop returns.
+    Timer dragEndTimer_;
+    struct FinishedDrag {
+        HTREEITEM item = nullptr;
+        POINT point{};
+        bool dropped = false;
+    } finishedDrag_;
     int updateCount_ = 0;
 };
 

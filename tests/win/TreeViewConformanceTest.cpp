@@ -1,5 +1,7 @@
-// The item tree conformance suite on the Windows tree view control (winui::TreeView).
+// The item tree conformance suite and the table of moves on the Windows tree view control
+// (winui::TreeView).
 #include "ItemTreeConformance.h"
+#include "MovingRules.h"
 #include "WinTestSupport.h"
 #include "winui/TreeView.h"
 
@@ -20,3 +22,4 @@ private:
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(TreeView, ItemTreeConformance, ::testing::Types<HostedTreeView>);
+INSTANTIATE_TYPED_TEST_SUITE_P(TreeView, MovingRules, ::testing::Types<HostedTreeView>);

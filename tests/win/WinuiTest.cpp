@@ -562,15 +562,30 @@ TEST_F(TreeViewTest, DragEndsInADropAtTheReleasePointOrIsCancelled) {
         {"released", WM_LBUTTONUP, 0, true},
         {"escape", WM_KEYDOWN, VK_ESCAPE, false},
     };
+    Edit editor; // has the focus when the drag begins
+    editor.Create(form.Handle(), {.bounds = {0, 160, 100, 21}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tree.Select(b);
+        editor.SetFocus();
         core::Node dragged = nullptr;
         POINT at{-1, -1};
         tree.OnDragDrop = [&](core::Node n, POINT p) {
             dragged = n;
             at = p;
         };
+        std::vector<std::pair<core::Node, POINT>> hovered;
+        tree.OnDragOver = [&](core::Node n, POINT p) {
+            hovered.emplace_back(n, p);
+            return DragFeedback{.dropsNothing = true, .mark = b, .markAfter = true};
+        };
+        auto dropHighlight = [&] {
+            return reinterpret_cast<HTREEITEM>(
+                ::SendMessageA(tree.Handle(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
+        };
+        // The control marks the pressed item as a drop target once a drag has begun.
+        ::SendMessageA(tree.Handle(), TVM_SELECTITEM, TVGN_DROPHILITE,
+                       reinterpret_cast<LPARAM>(TreeView::ToItem(a)));
         ::PostMessageA(tree.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
         ::PostMessageA(tree.Handle(), c.endMessage, c.endParam, MAKELPARAM(over.x, over.y));
         NMTREEVIEWA nm{};
@@ -578,6 +593,13 @@ TEST_F(TreeViewTest, DragEndsInADropAtTheReleasePointOrIsCancelled) {
         nm.itemNew.hItem = TreeView::ToItem(a);
         ::SendMessageA(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
         EXPECT_EQ(tree.Selected(), a); // pressing the button on an item selects it
+        EXPECT_EQ(::GetFocus(), tree.Handle());
+        EXPECT_EQ(dragged, nullptr) << "reported only after the control's button press is over";
+        ASSERT_EQ(hovered.size(), 1u);
+        EXPECT_EQ(hovered[0].first, a);
+        EXPECT_EQ(hovered[0].second.y, over.y);
+        // The end of the drag takes the control's mark off, then reports a drop.
+        EXPECT_TRUE(tyvo_test::PumpUntil([&] { return dropHighlight() == nullptr; }));
         EXPECT_EQ(dragged, c.dropped ? a : nullptr);
         if (c.dropped) {
             EXPECT_EQ(tree.HitTest(at).node, b);
