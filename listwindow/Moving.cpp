@@ -3,7 +3,9 @@
 // also when nothing moves.
 #include "listwindow/Unit1.h"
 
-void TForm1::ShowMovedItem() { TV.EnsureVisible(TV.Selected()); }
+void TForm1::ShowMovedItem() {
+    TV.EnsureVisible(TV.Selected());
+}
 
 void TForm1::UpBtnClick() {
     Edit1Exit();

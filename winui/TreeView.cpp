@@ -510,9 +510,10 @@ void TreeView::RunDrag(HTREEITEM item) {
             break;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
+        if (msg.message == WM_PAINT && msg.hwnd == hwnd) PaintDragMark();
     }
     if (::GetCapture() == hwnd) ::ReleaseCapture();
-    ::SendMessageA(hwnd, TVM_SETINSERTMARK, FALSE, 0);
+    SetDragMark(nullptr, false);
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     finishedDrag_ = {item, dropPoint, dropped};
     dragEndTimer_.SetEnabled(true);
@@ -521,9 +522,39 @@ void TreeView::RunDrag(HTREEITEM item) {
 void TreeView::ShowDragFeedback(HTREEITEM item, POINT pt) {
     DragFeedback f;
     if (OnDragOver) Guard([&] { f = OnDragOver(ToNode(item), pt); });
-    ::SendMessageA(Handle(), TVM_SETINSERTMARK, f.markAfter ? TRUE : FALSE,
-                   reinterpret_cast<LPARAM>(ToItem(f.mark)));
+    SetDragMark(ToItem(f.mark), f.markAfter);
     ::SetCursor(::LoadCursor(nullptr, f.dropsNothing ? IDC_NO : IDC_ARROW));
+}
+
+void TreeView::SetDragMark(HTREEITEM item, bool after) {
+    RECT mark{};
+    RECT label = item ? TextRect(ToNode(item)) : RECT{};
+    if (!::IsRectEmpty(&label)) {
+        const int y = after ? label.bottom : label.top;
+        mark = {label.left - 2, y - 3, label.right + 2, y + 3};
+    }
+    if (::EqualRect(&mark, &dragMark_)) return;
+    if (!::IsRectEmpty(&dragMark_)) {
+        ::InvalidateRect(Handle(), &dragMark_, TRUE);
+        ::UpdateWindow(Handle());
+    }
+    dragMark_ = mark;
+    PaintDragMark();
+}
+
+void TreeView::PaintDragMark() {
+    const RECT& m = dragMark_;
+    if (::IsRectEmpty(&m)) return;
+    HDC dc = ::GetDC(Handle());
+    if (!dc) return;
+    HBRUSH brush = ::GetSysColorBrush(COLOR_WINDOWTEXT);
+    // A line with short upright ends, like the mark of the platform's list controls.
+    const RECT parts[] = {{m.left, m.top + 2, m.right, m.bottom - 2},
+                          {m.left, m.top, m.left + 2, m.bottom},
+                          {m.right - 2, m.top, m.right, m.bottom}};
+    for (const RECT& r : parts)
+        ::FillRect(dc, &r, brush);
+    ::ReleaseDC(Handle(), dc);
 }
 
 void TreeView::EndDrag() {

@@ -143,6 +143,10 @@ private:
     LRESULT CustomDraw(NMTVCUSTOMDRAW* cd);
     void RunDrag(HTREEITEM item);
     void ShowDragFeedback(HTREEITEM item, POINT pt);
+    // The insertion mark of a drag: a line across the label's top or bottom edge (nullptr: none).
+    // Drawn here rather than by the control, which under Wine cannot take its mark off again.
+    void SetDragMark(HTREEITEM item, bool after);
+    void PaintDragMark();
     void EndDrag();
 
     Timer changeTimer_;
@@ -154,6 +158,7 @@ private:
         POINT point{};
         bool dropped = false;
     } finishedDrag_;
+    RECT dragMark_{}; // where the insertion mark is drawn; empty when there is none
     int updateCount_ = 0;
 };
 

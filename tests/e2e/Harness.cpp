@@ -423,6 +423,30 @@ void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target) {
     if (!target) ShowWindow(ownWindow, SW_HIDE);
 }
 
+void DragMouse(HWND window, POINT from, POINT to) {
+    SetForegroundWindow(window);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, milliseconds(2000)))
+        << "could not make the window the foreground window";
+    // Absolute coordinates run from 0 to 65535 across the primary screen.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    auto mouse = [&](POINT at, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((at.x * 65535LL + width / 2) / (width - 1));
+        input.mi.dy = static_cast<LONG>((at.y * 65535LL + height / 2) / (height - 1));
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+        return input;
+    };
+    std::vector<INPUT> inputs = {mouse(from, 0), mouse(from, MOUSEEVENTF_LEFTDOWN)};
+    constexpr int Steps = 4;
+    for (int i = 1; i <= Steps; ++i)
+        inputs.push_back(
+            mouse({from.x + (to.x - from.x) * i / Steps, from.y + (to.y - from.y) * i / Steps}, 0));
+    inputs.push_back(mouse(to, MOUSEEVENTF_LEFTUP));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpFor(milliseconds(100));
+}
+
 WORD ImageSubsystem(const fs::path& program) {
     std::ifstream file(program, std::ios::binary);
     char header[4096] = {};

@@ -23,6 +23,8 @@
 //   PressKeys({VK_CONTROL, VK_OEM_2})  key input (SendInput): pressed in order, released in
 //   reverse;
 //                                      given a window, makes it the foreground window first
+//   DragMouse(window, from, to)        the left button pressed at `from`, the mouse moved to `to`
+//                                      and released there (screen points, SendInput)
 //   BroadcastListener listener("TyvoTodoListClose");  a window of ours that records the message
 //
 // Every wait processes this thread's messages, so a program that broadcasts to all top-level
@@ -144,6 +146,11 @@ void AnswerMessageBox(HWND box, int buttonId = IDOK);
 // Without a target, the keys go through a small window of the test process: enough for a global
 // hot key. With one, the target is made the foreground window and receives them.
 void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target = nullptr);
+
+// A drag with the left mouse button, as a user makes it: the window (under `from`) is made the
+// foreground window, the mouse moves to `from`, the button goes down, the mouse moves to `to` in a
+// few steps and the button comes up there. Points are in screen coordinates.
+void DragMouse(HWND window, POINT from, POINT to);
 
 // The subsystem field of a program's PE header (IMAGE_SUBSYSTEM_WINDOWS_GUI, ..._CUI), 0 if
 // unreadable.

@@ -1,7 +1,9 @@
 // The real TyvoTodoList.exe seen from outside: start-up, the single instance, the display and
-// close requests, tyvoquit, session end, autosave, and editing with real key presses.
+// close requests, tyvoquit, session end, autosave, and editing and moving items with real key
+// presses and the mouse.
 #include "Harness.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -100,6 +102,19 @@ HWND ListWindow(const Process& p, const std::string& listName, bool visible = fa
 
 HWND TrayForm(const Process& p) {
     return WaitForWindow({p.Id(), FormClass, "TrayForm", false}, StartTime);
+}
+
+// The screen point a little way into the label of a row of the list window's tree: rows count
+// from the top (these small lists are not scrolled), and a label starts one indent further in
+// than its level.
+POINT LabelPoint(HWND listWindow, int row, int level) {
+    HWND tree = FindWindowExA(listWindow, nullptr, WC_TREEVIEWA, nullptr);
+    EXPECT_NE(tree, nullptr) << "no tree in the list window";
+    const int height = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
+    const int indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+    POINT point{(level + 1) * indent + 8, row * height + height / 2};
+    ClientToScreen(tree, &point);
+    return point;
 }
 
 bool Visible(HWND window) {
@@ -427,6 +442,73 @@ TEST_F(ProgramTest, KeysAddEditUndoAndSave) {
     EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 5s));
 
     EXPECT_TRUE(Visible(list)) << "no key hid the window";
+    CloseRequest(p);
+}
+
+// --- moving items with real key presses and the mouse
+
+TEST_F(ProgramTest, CtrlArrowKeysMoveTheSelectedItem) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr);
+    // "Bread", the first sub-item of "Shopping", goes down, out, in and up again.
+    const struct {
+        const char* name;
+        WORD key;
+        std::vector<Item> after;
+    } steps[] = {
+        {"Ctrl+Down",
+         VK_DOWN,
+         {{0, "Shopping", 2, 1, 0},
+          {1, "Eggs", 2, 0, 0},
+          {1, "Bread", 3, 0, 1},
+          {0, "Call the bank", 1, 0, 0}}},
+        {"Ctrl+Left",
+         VK_LEFT,
+         {{0, "Shopping", 2, 1, 0},
+          {1, "Eggs", 2, 0, 0},
+          {0, "Bread", 3, 0, 1},
+          {0, "Call the bank", 1, 0, 0}}},
+        {"Ctrl+Right",
+         VK_RIGHT,
+         {{0, "Shopping", 2, 1, 0},
+          {1, "Eggs", 2, 0, 0},
+          {1, "Bread", 3, 0, 1},
+          {0, "Call the bank", 1, 0, 0}}},
+        {"Ctrl+Up", VK_UP, WorkItems},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        PressKeys({VK_CONTROL, step.key}, list);
+        PressKeys({VK_CONTROL, 'S'}, list);
+        EXPECT_TRUE(FileBecomes(work, ListFile(step.after), 5s));
+    }
+    CloseRequest(p);
+}
+
+// An item dragged with the mouse lands after the item it is dropped on, at that item's level. The
+// press that begins the drag commits the edit that was open.
+TEST_F(ProgramTest, MouseDragMovesAnItemAfterTheOneDroppedOn) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr);
+    PressKeys({VK_F2}, list); // "Bread"
+    PressKeys({VK_SHIFT, 'R'}, list);
+    PressKeys({'Y'}, list);
+    PressKeys({'E'}, list);
+
+    // "Call the bank" (row 3) onto "Eggs" (row 2, the last sub-item of "Shopping").
+    DragMouse(list, LabelPoint(list, 3, 0), LabelPoint(list, 2, 1));
+    PressKeys({VK_CONTROL, 'S'}, list);
+    const std::vector<Item> after = {
+        {0, "Shopping", 2, 1, 0},
+        {1, "Rye", 3, 0, 0},
+        {1, "Eggs", 2, 0, 0},
+        {1, "Call the bank", 1, 0, 1},
+    };
+    EXPECT_TRUE(FileBecomes(work, ListFile(after), 5s));
     CloseRequest(p);
 }
 

@@ -21,9 +21,8 @@ public:
 
     // Three branches, one of each depth: absolute indexes 0 to 10.
     void BuildSample() {
-        tyvo_test::Build(T(),
-                         {"A", ".A1", "..A11", "..A12", ".A2", "B", ".B1", "..B11", "C", ".C1",
-                          "..C11"});
+        tyvo_test::Build(
+            T(), {"A", ".A1", "..A11", "..A12", ".A2", "B", ".B1", "..B11", "C", ".C1", "..C11"});
     }
     static constexpr const char* kSampleShape = "A(A1(A11 A12) A2) B(B1(B11)) C(C1(C11))";
 
@@ -114,8 +113,7 @@ TYPED_TEST_P(MovingRules, EachCommandGivesItsTreeStatesAndSelection) {
          "A(A2) B(B1(B11)) C(C1(C11)) A1(A11 A12)", "A B B1 C C1"},
         {"drop below the last item, of a top-level item", "B", true, dropBelow,
          "A(A1(A11 A12) A2) C(C1(C11)) B(B1(B11))", "A A1 C C1"},
-        {"drop below the last item, of the last top-level item", "C", true, dropBelow, sample,
-         all},
+        {"drop below the last item, of the last top-level item", "C", true, dropBelow, sample, all},
         {"drop on itself", "A1", true, dropOn("A1"), sample, all},
         {"drop on one of its sub-items", "A1", true, dropOn("A12"), sample, all},
         {"drop on its previous sibling", "A2", true, dropOn("A1"), sample, all},
@@ -146,8 +144,12 @@ TYPED_TEST_P(MovingRules, WithoutASelectionNothingMoves) {
         [](auto& t) { return core::MoveDown(t); },
         [](auto& t) { return core::LevelIn(t); },
         [](auto& t) { return core::LevelOut(t); },
-        [](auto& t) { return core::Drop(t, {DropArea::BelowLast, nullptr}); },
-        [](auto& t) { return core::Drop(t, {DropArea::Item, t.NodeAt(0)}); },
+        [](auto& t) {
+            return core::Drop(t, {DropArea::BelowLast, nullptr});
+        },
+        [](auto& t) {
+            return core::Drop(t, {DropArea::Item, t.NodeAt(0)});
+        },
     };
     auto& t = this->T();
     for (bool empty : {true, false}) {
