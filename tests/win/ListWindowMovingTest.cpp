@@ -97,6 +97,7 @@ TEST_F(MovingTest, MenuButtonsAndKeysRunTheMovesAsOneUndoStepEach) {
 
         const std::string edited = Edited(c.selected, std::string(c.selected) + "!");
         EXPECT_FALSE(f.Editing);
+        EXPECT_EQ(::GetFocus(), f.TV.Handle()) << "the keys go on to the tree";
         EXPECT_EQ(Outline(f.TV), c.outline ? c.outline : edited);
         EXPECT_EQ(f.TV.Text(f.TV.Selected()), std::string(c.selected) + "!");
         EXPECT_EQ(f.History.UndoCount, 2) << "one step for the edit, one for the command";
