@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <variant>
 
 namespace core {
@@ -25,6 +26,32 @@ PrefsValues ResetValues() {
     PrefsValues v;
     v.Categories = FirstStartCategories();
     return v;
+}
+
+CustomColorArray
+CustomColorsFromEntries(const std::array<std::string, kCustomColorCount>& entries) {
+    CustomColorArray colors;
+    colors.fill(kUndefinedColor);
+    for (const std::string& e : entries) {
+        // "ColorX=" and 1 to 8 hexadecimal digits.
+        if (e.size() < 8 || e.size() > 15 || e.compare(0, 5, "Color") != 0 || e[6] != '=') continue;
+        const int letter = e[5] - 'A';
+        if (letter < 0 || letter >= kCustomColorCount) continue;
+        std::optional<int32_t> value = ParsePrefsInteger("$" + e.substr(7));
+        if (value) colors[static_cast<size_t>(letter)] = static_cast<uint32_t>(*value);
+    }
+    return colors;
+}
+
+std::array<std::string, kCustomColorCount> CustomColorEntries(const CustomColorArray& colors) {
+    std::array<std::string, kCustomColorCount> entries;
+    for (int i = 0; i < kCustomColorCount; ++i) {
+        char text[24];
+        std::snprintf(text, sizeof text, "Color%c=%.6X", 'A' + i,
+                      static_cast<unsigned>(colors[static_cast<size_t>(i)]));
+        entries[static_cast<size_t>(i)] = text;
+    }
+    return entries;
 }
 
 // --- MemoryProfile ---

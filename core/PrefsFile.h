@@ -5,6 +5,7 @@
 
 #include "core/Records.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,6 +30,16 @@ int AutoSaveRow(int32_t interval);
 // The caption that describes the list font: the face, two blanks, "Bold " and "Italic " when
 // they apply, the point size and "pt" ("MS Sans Serif  10pt").
 std::string FontCaption(const std::string& face, int32_t points, bool bold, bool italic);
+
+// The colour picker's sixteen custom colours, A to P, as 0x00BBGGRR; undefined ones hold
+// kUndefinedColor.
+inline constexpr uint32_t kUndefinedColor = 0xFFFFFFFF;
+using CustomColorArray = std::array<uint32_t, kCustomColorCount>;
+// From the entries "ColorA=DAFCFB" (the letter picks the colour, the text after "=" is its
+// hexadecimal value); a colour without a well-formed entry stays undefined.
+CustomColorArray CustomColorsFromEntries(const std::array<std::string, kCustomColorCount>& entries);
+// One entry per letter, in letter order: "ColorA=DAFCFB", "ColorC=FFFFFFFF" when undefined.
+std::array<std::string, kCustomColorCount> CustomColorEntries(const CustomColorArray& colors);
 
 // Everything the dialog shows that a preferences file holds.
 struct PrefsValues {

@@ -51,8 +51,8 @@ std::optional<int32_t> ReferenceInteger(std::string_view text) {
         const auto bits = static_cast<uint32_t>(magnitude);
         return static_cast<int32_t>(negative ? 0u - bits : bits);
     }
-    const long long value = negative ? -static_cast<long long>(magnitude)
-                                     : static_cast<long long>(magnitude);
+    const long long value =
+        negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<int32_t>(value);
 }

@@ -102,7 +102,7 @@ void TForm1::CreateControls() {
         {&DownBtn, IDB_DOWNBTN, "Move Item Down", &TForm1::DownBtnClick, false},
         {&LeftBtn, IDB_LEFTBTN, "Move Item Left", &TForm1::LeftBtnClick, false},
         {&RightBtn, IDB_RIGHTBTN, "Move Item Right", &TForm1::RightBtnClick, true},
-        {&OptionsBtn, IDB_OPTIONSBTN, "Preferences", nullptr, false},
+        {&OptionsBtn, IDB_OPTIONSBTN, "Preferences", &TForm1::Options1Click, false},
     };
     for (const ButtonDef& b : buttons) {
         winui::ToolButtonParams bp;
@@ -238,7 +238,7 @@ void TForm1::CreateMenus() {
         p.onClick = cmd(&TForm1::ShowFilename1Click);
         ShowFilename1 = &options.Add(std::move(p));
     }
-    Options2 = item(options, "Preferences...", {}, {'P', kCtrl});
+    Options2 = item(options, "Preferences...", cmd(&TForm1::Options1Click), {'P', kCtrl});
 
     MenuItem& help = MainMenu1.Add(named("Help"));
     Documentation1 = item(help, "Help File...");
@@ -358,6 +358,33 @@ unsigned TForm1::HotKeyModifiers() const {
     if (Settings.HotShift) mods |= MOD_SHIFT;
     if (Settings.HotAlt) mods |= MOD_ALT;
     return mods;
+}
+
+void TForm1::ReleaseGlobalHotKey() {
+    if (env_.hotKeyWindow) ::UnregisterHotKey(env_.hotKeyWindow, kHotKeyId);
+}
+
+void TForm1::RegisterGlobalHotKey() {
+    if (env_.hotKeyWindow)
+        ::RegisterHotKey(env_.hotKeyWindow, kHotKeyId, HotKeyModifiers(),
+                         static_cast<UINT>(Settings.HotVirtKey));
+}
+
+void TForm1::Options1Click() {
+    Edit1Exit();
+    ReleaseGlobalHotKey();
+    if (!Form2) {
+        RegisterGlobalHotKey();
+        return;
+    }
+    if (Form2->IsVisible()) {
+        // Shown from the tray menu already: it comes forward, and registers the hot key again
+        // when it closes.
+        ::SetForegroundWindow(Form2->Handle());
+        return;
+    }
+    Form2->ShowModal();
+    RegisterGlobalHotKey();
 }
 
 void TForm1::SetPriorityMenuItem(MenuItem& item, int n) {

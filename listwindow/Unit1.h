@@ -29,7 +29,12 @@ struct ListWindowEnv {
     std::function<void(const std::string& exePath)> writeAutoRun;
     // Ends the program ("Exit Completely", after the close query).
     std::function<void()> terminate;
+    // The window that owns the global hot key (the hidden main form's); none: no hot key.
+    HWND hotKeyWindow = nullptr;
 };
+
+// The identifier of the global hot key on its window.
+inline constexpr int kHotKeyId = 1;
 
 class TForm1 : public winui::Form, private core::HistoryView {
 public:
@@ -81,9 +86,21 @@ public:
     int CutIndex = -1;
     int CopyIndex = -1;
 
+    // The preferences dialog, shown by the Options command. Not owned.
+    winui::Form* Form2 = nullptr;
+
+    const std::string& Argument() const { return env_.argument; }
+    const std::string& ExePath() const { return env_.exePath; }
+
     // --- lifecycle ---
     void UpdateTitle();
     unsigned HotKeyModifiers() const;
+    // The global hot key on the hidden main form's window: released, or registered with the
+    // list window's HotCtrl, HotShift, HotAlt and HotVirtKey (a refusal is not reported).
+    void ReleaseGlobalHotKey();
+    void RegisterGlobalHotKey();
+    // The Options command: the preferences dialog, modally, with the hot key released meanwhile.
+    void Options1Click();
     // Saves a non-empty list and writes every setting. Throws when saving fails (the close and
     // the settings are then not done).
     void FormCloseQuery();

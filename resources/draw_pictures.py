@@ -5,7 +5,7 @@ Run it after changing a picture:  python3 resources/draw_pictures.py
 Needs only the Python standard library. Each picture is described with a few shapes in its own
 pixel units, drawn four times larger and averaged down, so edges are smooth.
 
-Toolbar pictures: 20 x 20, 24-bit BMP. Pixels outside the drawing are the key colour magenta
+Toolbar pictures: 20 x 20 (the preferences' Save / Load buttons: 16 x 16), 24-bit BMP. Pixels outside the drawing are the key colour magenta
 (255, 0, 255) - also the bottom-left pixel - so the buttons can draw them transparent; edges are
 blended with the button face grey. Program icon: 16, 32 and 48 pixels, 32-bit with alpha.
 """
@@ -221,6 +221,29 @@ def options_btn(c):
     c.disk(cx, cy, 2.6, None)
 
 
+def save_prefs(c):
+    """A diskette: "keep these preferences in a file"."""
+    c.polygon([(1.5, 1.5), (12.5, 1.5), (14.5, 3.5), (14.5, 14.5), (1.5, 14.5)], BLUE, DARK_BLUE, 1.0)
+    c.rect(4, 1.5, 11.5, 6, LIGHT, DARK_GEAR, 0.8)
+    c.rect(8.5, 2.3, 10.3, 5.2, DARK_GEAR)
+    c.rect(3.5, 8.5, 12.5, 14.5, WHITE, DARK_BLUE, 0.8)
+    c.line((5, 10.8), (11, 10.8), GREY, 0.9)
+    c.line((5, 12.6), (11, 12.6), GREY, 0.9)
+
+
+def load_prefs(c):
+    """An open folder: "take preferences from a file"."""
+    c.polygon([(1, 3), (6, 3), (7.5, 4.5), (13.5, 4.5), (13.5, 13.5), (1, 13.5)], (215, 165, 40), (140, 95, 10), 1.0)
+    c.polygon([(3.5, 7), (15.5, 7), (13.5, 13.5), (1, 13.5)], YELLOW, (140, 95, 10), 1.0)
+
+
+def reset_prefs(c):
+    """A round arrow: "back to where it started"."""
+    c.arc(8, 8.5, 5, 120, 400, DARK_GREEN, 3.4)
+    c.arc(8, 8.5, 5, 120, 400, GREEN, 1.6)
+    c.polygon([(0.8, 5.5), (7.2, 2.6), (5.2, 9.2)], GREEN, DARK_GREEN, 1.0)
+
+
 def icon_large(c, u):
     """The program icon: a notepad with a blue binding, three entries and two green ticks.
     u scales the 32-unit design (1 for 32 pixels, 1.5 for 48)."""
@@ -265,6 +288,13 @@ TOOLBAR = [
     ("LeftBtn", lambda c: arrow(c, 3)),
     ("RightBtn", lambda c: arrow(c, 1)),
     ("OptionsBtn", options_btn),
+]
+
+# The pictures of the preferences' Save / Load buttons, 16 x 16.
+BUTTONS = [
+    ("SavePrefs", save_prefs),
+    ("LoadPrefs", load_prefs),
+    ("ResetPrefs", reset_prefs),
 ]
 
 
@@ -327,6 +357,11 @@ def main():
     os.makedirs(os.path.join(HERE, "toolbar"), exist_ok=True)
     for name, painter in TOOLBAR:
         rows = draw(20, painter)
+        assert rows[-1][0][3] == 0, name + ": the bottom-left pixel must stay the key colour"
+        with open(os.path.join(HERE, "toolbar", name + ".bmp"), "wb") as f:
+            f.write(bmp_bytes(rows))
+    for name, painter in BUTTONS:
+        rows = draw(16, painter)
         assert rows[-1][0][3] == 0, name + ": the bottom-left pixel must stay the key colour"
         with open(os.path.join(HERE, "toolbar", name + ".bmp"), "wb") as f:
             f.write(bmp_bytes(rows))

@@ -14,3 +14,8 @@
 #define IDB_LEFTBTN 108
 #define IDB_RIGHTBTN 109
 #define IDB_OPTIONSBTN 110
+
+// Pictures of the preferences' Save / Load buttons, 16 x 16, magenta transparent.
+#define IDB_SAVEPREFS 121
+#define IDB_LOADPREFS 122
+#define IDB_RESETPREFS 123

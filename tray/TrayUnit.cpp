@@ -11,7 +11,6 @@ using winui::App;
 
 namespace {
 
-constexpr int kHotKeyId = 1;
 constexpr DWORD kTakeOverWaitMs = 20000;
 
 unsigned Modifiers(bool ctrl, bool shift, bool alt) {
@@ -43,7 +42,7 @@ bool TTrayForm::Create() {
     };
     Display1 = item("Display Todo List", &TTrayForm::TrayIcon1Click);
     Display1->SetDefault(true);
-    Properties1 = item("Properties", nullptr);
+    Properties1 = item("Properties", &TTrayForm::Properties1Click);
     About1 = item("About", nullptr);
     item("-", nullptr);
     Exit1 = item("Exit Completely", &TTrayForm::Exit1Click);
@@ -97,6 +96,14 @@ void TTrayForm::TrayIcon1Click() {
     if (!Form1) return;
     Form1->Show();
     ::SetForegroundWindow(Form1->Handle());
+    App().BringToFront();
+}
+
+void TTrayForm::Properties1Click() {
+    // Without waiting: the dialog releases the hot key while it is active and registers it again
+    // when it closes.
+    if (!Form2) return;
+    Form2->Show();
     App().BringToFront();
 }
 

@@ -22,6 +22,7 @@ public:
     // instance runs and this one must end (the user was warned, the other instance shown).
     bool Create();
     void SetListWindow(TForm1* form) { Form1 = form; }
+    void SetPreferences(winui::Form* form) { Form2 = form; }
 
     TTrayIcon TrayIcon1;
     winui::PopupMenu PopupMenu1;
@@ -33,6 +34,7 @@ public:
     int HotVirtKey = 191;
 
     void TrayIcon1Click();
+    void Properties1Click();
     void Exit1Click();
 
 private:
@@ -50,6 +52,7 @@ private:
     core::SettingsStore& store_;
     std::string argument_;
     TForm1* Form1 = nullptr;
+    winui::Form* Form2 = nullptr;
     ProcHook hook_{*this, &TTrayForm::TrayWndProc};
     bool sessionSaved_ = false;
 };

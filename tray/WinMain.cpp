@@ -1,5 +1,7 @@
-// Program entry: the hidden tray form first (instance check, hot key), then the list window.
+// Program entry: the hidden tray form first (instance check, hot key), then the list window and
+// the preferences dialog.
 #include "listwindow/Unit1.h"
+#include "preferences/Unit2.h"
 #include "tray/TrayUnit.h"
 #include "winui/Application.h"
 #include "winui/RegistryStore.h"
@@ -36,9 +38,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     env.argument = argument;
     env.writeAutoRun = [](const std::string& path) { winui::WriteAutoRun(path); };
     env.terminate = [&TrayForm] { TrayForm.Close(); };
+    env.hotKeyWindow = TrayForm.Handle();
     TForm1 Form1(std::move(env));
     winui::Guard([&] { Form1.Create(); });
     TrayForm.SetListWindow(&Form1);
+
+    TForm2 Form2(Form1);
+    winui::Guard([&] { Form2.Create(); });
+    Form1.Form2 = &Form2;
+    TrayForm.SetPreferences(&Form2);
+
+    // The about box's creation: a preferences file on the command line opens the dialog on it.
+    if (Form1.PendingPrefsFile) winui::Guard([&] { Form1.Options1Click(); });
 
     winui::App().Run();
     return 0;

@@ -113,8 +113,24 @@ void Control::Update() {
     ::UpdateWindow(hwnd_);
 }
 
+bool IsCtlColorMessage(UINT msg) {
+    return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
+}
+
+HBRUSH ReflectColor(WPARAM wp, LPARAM lp, HBRUSH parentBrush) {
+    Control* c = Control::FromHandle(reinterpret_cast<HWND>(lp));
+    return c ? c->OnReflectColor(reinterpret_cast<HDC>(wp), parentBrush) : parentBrush;
+}
+
 bool ReflectToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_COMMAND && lp) {
+    if (msg == WM_DRAWITEM && lp) {
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (dis->CtlType == ODT_MENU) return false;
+        if (Control* c = Control::FromHandle(dis->hwndItem)) {
+            result = TRUE;
+            return c->OnReflectDrawItem(*dis);
+        }
+    } else if (msg == WM_COMMAND && lp) {
         if (Control* c = Control::FromHandle(reinterpret_cast<HWND>(lp))) {
             result = 0;
             return c->OnReflectCommand(HIWORD(wp));
@@ -131,10 +147,29 @@ bool ReflectToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 
 // --- Edit ---
 
+Edit::~Edit() {
+    if (brush_) ::DeleteObject(brush_);
+}
+
 void Edit::Create(HWND parent, const EditParams& p) {
     selectAllOnFocus_ = p.selectAllOnFocus;
-    CreateControl("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (p.visible ? WS_VISIBLE : 0),
+    CreateControl("EDIT",
+                  ES_AUTOHSCROLL | (p.tabStop ? WS_TABSTOP : 0) | (p.visible ? WS_VISIBLE : 0) |
+                      (p.readOnly ? ES_READONLY : 0),
                   p.border ? WS_EX_CLIENTEDGE : 0, parent, p.bounds);
+}
+
+void Edit::SetColor(COLORREF color) {
+    if (brush_) ::DeleteObject(brush_);
+    brush_ = color == CLR_INVALID ? nullptr : ::CreateSolidBrush(color);
+    color_ = color;
+    Invalidate();
+}
+
+HBRUSH Edit::OnReflectColor(HDC dc, HBRUSH parentBrush) {
+    if (!brush_) return parentBrush;
+    ::SetBkColor(dc, color_);
+    return brush_;
 }
 
 void Edit::SelectAll() {
@@ -353,6 +388,22 @@ void Button::Create(HWND parent, const std::string& caption, const Rect& r, int 
     ::SetWindowLongPtrA(Handle(), GWLP_ID, id);
 }
 
+int Button::IdealWidth() const {
+    std::string text = Text();
+    HDC dc = ::GetDC(Handle());
+    HGDIOBJ old = ::SelectObject(dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
+                                                  : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Handle(), dc);
+    return size.cx + 16;
+}
+
+void Button::Click() {
+    if (OnClick) OnClick();
+}
+
 bool Button::OnReflectCommand(int code) {
     if (code != BN_CLICKED) return false;
     Fire(OnClick);
@@ -363,7 +414,26 @@ bool Button::OnReflectCommand(int code) {
 
 LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
-    if (msg == WM_COMMAND || msg == WM_NOTIFY) {
+    auto* self = static_cast<Panel*>(Control::FromHandle(hwnd));
+    if (self && self->brush_) {
+        if (msg == WM_ERASEBKGND) {
+            RECT rc;
+            ::GetClientRect(hwnd, &rc);
+            ::FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_);
+            return 1;
+        }
+        if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+            HDC dc = reinterpret_cast<HDC>(wp);
+            ::SetBkColor(dc, self->color_);
+            ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+            return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, self->brush_));
+        }
+    }
+    if (IsCtlColorMessage(msg)) {
+        auto brush = reinterpret_cast<HBRUSH>(::DefWindowProcA(hwnd, msg, wp, lp));
+        return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, brush));
+    }
+    if (msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_DRAWITEM) {
         bool handled = false;
         try {
             handled = ReflectToControl(msg, wp, lp, result);
@@ -376,9 +446,17 @@ LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+Panel::~Panel() {
+    if (brush_) ::DeleteObject(brush_);
+}
+
 void Panel::Create(HWND parent, const PanelParams& p) {
     RegisterWindowClass(kPanelClass, PanelProc);
-    CreateControl(kPanelClass, WS_CLIPCHILDREN | (p.visible ? WS_VISIBLE : 0), 0, parent, p.bounds);
+    color_ = p.color;
+    if (color_ != CLR_INVALID) brush_ = ::CreateSolidBrush(color_);
+    CreateControl(kPanelClass, WS_CLIPCHILDREN | (p.visible ? WS_VISIBLE : 0),
+                  (p.lowered ? WS_EX_STATICEDGE : 0) | (p.controlParent ? WS_EX_CONTROLPARENT : 0),
+                  parent, p.bounds);
 }
 
 ToolButton& Panel::AddButton(ToolButtonParams params) {
@@ -404,6 +482,29 @@ void Panel::AddSeparator(int width) {
 
 void Label::Create(HWND parent, const std::string& text, const Rect& r) {
     CreateControl("STATIC", WS_VISIBLE | SS_LEFT, 0, parent, r, text);
+}
+
+void Label::SetTextColor(COLORREF color) {
+    textColor_ = color;
+    Invalidate();
+}
+
+void Label::FitToText() {
+    std::string text = Text();
+    HDC dc = ::GetDC(Handle());
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    RECT r{0, 0, 0, 0};
+    ::DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Handle(), dc);
+    Rect b = Bounds();
+    SetBounds({b.left, b.top, r.right, r.bottom});
+}
+
+HBRUSH Label::OnReflectColor(HDC dc, HBRUSH parentBrush) {
+    if (textColor_ != CLR_INVALID) ::SetTextColor(dc, textColor_);
+    return parentBrush;
 }
 
 } // namespace winui

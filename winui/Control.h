@@ -1,4 +1,5 @@
-// Child controls as thin wrappers over an HWND: Control, Edit, Memo, ToolButton, Panel, Label.
+// Child controls as thin wrappers over an HWND: Control, Edit, Memo, ToolButton, Button, Panel,
+// Label. The dialog controls (list and combo boxes, check boxes, ...) are in DialogControls.h.
 #pragma once
 
 #include "winui/Common.h"
@@ -56,6 +57,17 @@ public:
         (void)hdr, (void)result;
         return false;
     }
+    // WM_DRAWITEM of an owner-drawn control. Return true when drawn.
+    virtual bool OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
+        (void)dis;
+        return false;
+    }
+    // WM_CTLCOLOR*: the parent has set up dc and offers the brush it paints its own background
+    // with; the control may change the colours and return a brush of its own.
+    virtual HBRUSH OnReflectColor(HDC dc, HBRUSH parentBrush) {
+        (void)dc;
+        return parentBrush;
+    }
 
 protected:
     // Creates the window and attaches it to this wrapper.
@@ -72,29 +84,42 @@ private:
 // Loads the common controls (tree view, tooltips) once.
 void EnsureCommonControls();
 
-// For the window procedure of any parent: sends WM_COMMAND from a control and WM_NOTIFY to the
-// control's wrapper. Returns true when the wrapper handled it (result set).
+// For the window procedure of any parent: sends WM_COMMAND from a control, WM_NOTIFY and
+// WM_DRAWITEM to the control's wrapper. Returns true when the wrapper handled it (result set).
 bool ReflectToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+// True for the WM_CTLCOLOR* messages a parent receives from its controls.
+bool IsCtlColorMessage(UINT msg);
+// For a parent's WM_CTLCOLOR*: the brush the control's wrapper chooses, given the parent's.
+HBRUSH ReflectColor(WPARAM wp, LPARAM lp, HBRUSH parentBrush);
 
 struct EditParams {
     Rect bounds{0, 0, 100, 21};
     bool visible = true;
     bool border = true;
     bool selectAllOnFocus = true; // the whole text is selected whenever the edit gets the focus
+    bool readOnly = false;
+    bool tabStop = true;
 };
 
 // Single-line edit box.
 class Edit : public Control {
 public:
+    ~Edit() override;
     void Create(HWND parent, const EditParams& params = {});
     void SelectAll();
+    // The background colour; CLR_INVALID (the default) is the system's.
+    COLORREF Color() const { return color_; }
+    void SetColor(COLORREF color);
     std::function<void()> OnExit;  // the edit lost the focus
     std::function<void()> OnEnter; // the edit got the focus
     std::function<void()> OnChange;
     bool OnReflectCommand(int code) override;
+    HBRUSH OnReflectColor(HDC dc, HBRUSH parentBrush) override;
 
 private:
     bool selectAllOnFocus_ = true;
+    COLORREF color_ = CLR_INVALID;
+    HBRUSH brush_ = nullptr;
 };
 
 struct MemoParams {
@@ -141,6 +166,9 @@ class Button : public Control {
 public:
     void Create(HWND parent, const std::string& caption, const Rect& r, int id = 0,
                 bool isDefault = false);
+    void Click(); // as if clicked
+    // The width the caption needs in the button's font, with the usual margins.
+    virtual int IdealWidth() const;
     std::function<void()> OnClick;
     bool OnReflectCommand(int code) override;
 };
@@ -148,12 +176,17 @@ public:
 struct PanelParams {
     Rect bounds{0, 0, 100, 30};
     bool visible = true;
+    COLORREF color = CLR_INVALID; // background; CLR_INVALID is the button face
+    bool lowered = false;         // a sunken edge
+    bool controlParent = false;   // Tab and the arrow keys go into its controls (dialogs)
 };
 
-// A plain child window that holds controls (the toolbar); reflects their notifications.
+// A plain child window that holds controls (the toolbar, a dialog page); reflects their
+// notifications and paints its background, under its static controls too.
 // AddButton and AddSeparator place items left to right.
 class Panel : public Control {
 public:
+    ~Panel() override;
     void Create(HWND parent, const PanelParams& params = {});
     ToolButton& AddButton(ToolButtonParams params); // params.bounds.left/top are ignored
     void AddSeparator(int width = 8);               // a thin vertical line
@@ -164,12 +197,22 @@ private:
     std::vector<std::unique_ptr<ToolButton>> buttons_;
     std::vector<HWND> separators_;
     int nextLeft_ = 0;
+    COLORREF color_ = CLR_INVALID;
+    HBRUSH brush_ = nullptr;
 };
 
 // Static text.
 class Label : public Control {
 public:
     void Create(HWND parent, const std::string& text, const Rect& r);
+    // The text colour; CLR_INVALID (the default) is the system's.
+    void SetTextColor(COLORREF color);
+    // Makes the label exactly as large as its text in its font (from its top-left corner).
+    void FitToText();
+    HBRUSH OnReflectColor(HDC dc, HBRUSH parentBrush) override;
+
+private:
+    COLORREF textColor_ = CLR_INVALID;
 };
 
 } // namespace winui

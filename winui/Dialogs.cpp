@@ -125,7 +125,7 @@ std::optional<std::string> WindowsDialogs::SaveFile(const FileDialogOptions& opt
     return RunFileDialog(options, true);
 }
 
-std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial) {
+std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial, int maxPoints) {
     LOGFONTA lf{};
     HDC dc = ::GetDC(nullptr);
     lf.lfHeight = -::MulDiv(initial.size, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
@@ -141,6 +141,11 @@ std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial) {
     cf.hwndOwner = ::GetActiveWindow();
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+    if (maxPoints > 0) {
+        cf.Flags |= CF_LIMITSIZE;
+        cf.nSizeMin = 1;
+        cf.nSizeMax = maxPoints;
+    }
     if (!::ChooseFontA(&cf)) return std::nullopt;
     FontSpec spec;
     spec.name = lf.lfFaceName;
@@ -158,7 +163,7 @@ std::optional<COLORREF> WindowsDialogs::ColorDialog(COLORREF initial, CustomColo
     cc.hwndOwner = ::GetActiveWindow();
     cc.rgbResult = initial;
     cc.lpCustColors = custom.data();
-    cc.Flags = CC_RGBINIT | CC_ANYCOLOR;
+    cc.Flags = CC_RGBINIT | CC_ANYCOLOR | CC_FULLOPEN;
     if (!::ChooseColorA(&cc)) return std::nullopt;
     return cc.rgbResult;
 }
@@ -316,6 +321,11 @@ ScriptedDialogs& ScriptedDialogs::AnswerColor(std::optional<COLORREF> color) {
     answers_.push_back({Question::Kind::Color, color});
     return *this;
 }
+ScriptedDialogs& ScriptedDialogs::AnswerColor(std::optional<COLORREF> color, int customIndex,
+                                              COLORREF custom) {
+    answers_.push_back({Question::Kind::Color, color, {}, customIndex, custom});
+    return *this;
+}
 ScriptedDialogs& ScriptedDialogs::AnswerPrinterSetup(bool ok) {
     answers_.push_back({Question::Kind::PrinterSetup, ok});
     return *this;
@@ -391,18 +401,24 @@ std::optional<std::string> ScriptedDialogs::SaveFile(const FileDialogOptions& op
     return path;
 }
 
-std::optional<FontSpec> ScriptedDialogs::FontDialog(const FontSpec&) {
+std::optional<FontSpec> ScriptedDialogs::FontDialog(const FontSpec& initial, int maxPoints) {
     Question q;
     q.kind = Question::Kind::Font;
+    q.font = initial;
+    q.maxPoints = maxPoints;
     const Value* v = Take(q);
     return v ? std::get<std::optional<FontSpec>>(*v) : std::nullopt;
 }
 
-std::optional<COLORREF> ScriptedDialogs::ColorDialog(COLORREF, CustomColors&) {
+std::optional<COLORREF> ScriptedDialogs::ColorDialog(COLORREF initial, CustomColors& custom) {
     Question q;
     q.kind = Question::Kind::Color;
+    q.color = initial;
     const Value* v = Take(q);
-    return v ? std::get<std::optional<COLORREF>>(*v) : std::nullopt;
+    if (!v) return std::nullopt;
+    if (current_.customIndex >= 0 && current_.customIndex < static_cast<int>(custom.size()))
+        custom[static_cast<size_t>(current_.customIndex)] = current_.custom;
+    return std::get<std::optional<COLORREF>>(*v);
 }
 
 bool ScriptedDialogs::PrinterSetup() {

@@ -44,8 +44,10 @@ public:
     InputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
     virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;
-    virtual std::optional<FontSpec> FontDialog(const FontSpec& initial) = 0;
-    // custom is read and updated (also on Cancel, as the dialog does).
+    // The screen fonts without colour or effects; maxPoints > 0 limits the sizes offered.
+    virtual std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) = 0;
+    // Opens with the custom colours shown. custom is read and updated (also on Cancel, as the
+    // dialog does).
     virtual std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) = 0;
     virtual bool PrinterSetup() = 0;
 };
@@ -64,7 +66,7 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
-    std::optional<FontSpec> FontDialog(const FontSpec& initial) override;
+    std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) override;
     std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
     bool PrinterSetup() override;
 };
@@ -84,6 +86,9 @@ struct Question {
     MsgType type = MsgType::Information;
     MsgButtons buttons = MsgButtons::OK;
     FileDialogOptions file; // OpenFile, SaveFile
+    FontSpec font;          // Font: the font it starts with
+    int maxPoints = 0;      // Font: the size limit
+    COLORREF color = 0;     // Color: the colour it starts with
 };
 
 // Answers questions in order from a queue and records every question. A question with no answer
@@ -99,6 +104,8 @@ public:
     ScriptedDialogs& AnswerSave(std::optional<std::string> path);
     ScriptedDialogs& AnswerFont(std::optional<FontSpec> font);
     ScriptedDialogs& AnswerColor(std::optional<COLORREF> color);
+    // A colour answer that also defines a custom colour of the dialog, as a user can.
+    ScriptedDialogs& AnswerColor(std::optional<COLORREF> color, int customIndex, COLORREF custom);
     ScriptedDialogs& AnswerPrinterSetup(bool ok);
 
     const std::vector<Question>& Asked() const { return asked_; }
@@ -113,7 +120,7 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
-    std::optional<FontSpec> FontDialog(const FontSpec& initial) override;
+    std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) override;
     std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
     bool PrinterSetup() override;
 
@@ -124,6 +131,8 @@ private:
         Question::Kind kind;
         Value value;
         std::function<void()> whileShown;
+        int customIndex = -1; // Color: a custom colour to define
+        COLORREF custom = 0;
     };
     // The next answer if it is of this kind (consumed), else nullptr after recording q as
     // unexpected.

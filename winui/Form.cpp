@@ -105,6 +105,16 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (ReflectToControl(msg, wp, lp, result)) return result;
         if (OnNotify(reinterpret_cast<NMHDR*>(lp), result)) return result;
         break;
+    case WM_DRAWITEM:
+        if (ReflectToControl(msg, wp, lp, result)) return result;
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+        auto brush = reinterpret_cast<HBRUSH>(DefaultProc(msg, wp, lp));
+        return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, brush));
+    }
     case WM_CONTEXTMENU:
         if (Control* c = Control::FromHandle(reinterpret_cast<HWND>(wp)); c && c->ContextMenu()) {
             POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};

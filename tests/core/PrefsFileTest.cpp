@@ -123,12 +123,26 @@ TEST(PrefsFile, WritesSeventyFiveKeysInTableOrder) {
     MemoryProfile p;
     core::WritePrefs(p, core::ResetValues());
     ASSERT_EQ(p.Writes.size(), 75u);
-    const std::vector<std::string> first = {
-        "FontName=MS Sans Serif", "FontSize=10", "NewItemText=New Item", "NewItemPriority=2",
-        "BackColor=16777215",     "AutoRun=1",   "Escape=0",             "HotCtrl=1",
-        "HotShift=0",             "HotAlt=0",    "HotVirtKey=191",       "Timer=1",
-        "Name1=Urgent",           "ForeColor1=255", "BackColor1=14351611", "Bold1=1",
-        "Italic1=0",              "Underline1=0",   "Strikethrough1=0",    "Name2=Normal"};
+    const std::vector<std::string> first = {"FontName=MS Sans Serif",
+                                            "FontSize=10",
+                                            "NewItemText=New Item",
+                                            "NewItemPriority=2",
+                                            "BackColor=16777215",
+                                            "AutoRun=1",
+                                            "Escape=0",
+                                            "HotCtrl=1",
+                                            "HotShift=0",
+                                            "HotAlt=0",
+                                            "HotVirtKey=191",
+                                            "Timer=1",
+                                            "Name1=Urgent",
+                                            "ForeColor1=255",
+                                            "BackColor1=14351611",
+                                            "Bold1=1",
+                                            "Italic1=0",
+                                            "Underline1=0",
+                                            "Strikethrough1=0",
+                                            "Name2=Normal"};
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(p.Writes[i], std::string("TyvoTodoList/") + first[i]) << i;
     EXPECT_EQ(p.Writes[74], "TyvoTodoList/Strikethrough9=0");
@@ -202,9 +216,10 @@ TEST(PrefsFile, LenientNumbersAndBooleans) {
 }
 
 TEST(PrefsFile, MalformedColourStopsTheReadAtThatKey) {
-    const std::pair<const char*, const char*> cases[] = {{"abc", "'abc' is not a valid integer value"},
-                                                         {"", "'' is not a valid integer value"},
-                                                         {"12 3", "'12 3' is not a valid integer value"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "'abc' is not a valid integer value"},
+        {"", "'' is not a valid integer value"},
+        {"12 3", "'12 3' is not a valid integer value"}};
     for (auto [text, message] : cases) {
         MemoryProfile p = FileWith({{"NewItemText", "Read"},
                                     {"Name2", "Second"},
@@ -241,6 +256,35 @@ TEST(PrefsFile, FailedWriteEndsThePassAtThatKey) {
     }
     EXPECT_EQ(p.Writes.size(), 3u);
     EXPECT_EQ(p.Writes.back(), "TyvoTodoList/NewItemText=New Item");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CustomColors, EntriesByLetterAndBack) {
+    std::array<std::string, 16> entries{};
+    entries[0] = "ColorA=DAFCFB";
+    entries[1] = "ColorB=e9e9e9";
+    entries[2] = "ColorD=FF";     // in C's place: the letter counts
+    entries[4] = "ColorE=";       // no digits
+    entries[5] = "ColorF=12345G"; // not hexadecimal
+    entries[6] = "ColorG=FFFFFFFF";
+    entries[7] = "Colour=123456";
+    core::CustomColorArray colors = core::CustomColorsFromEntries(entries);
+    EXPECT_EQ(colors[0], 0xDAFCFBu);
+    EXPECT_EQ(colors[1], 0xE9E9E9u);
+    EXPECT_EQ(colors[2], core::kUndefinedColor);
+    EXPECT_EQ(colors[3], 0xFFu);
+    for (int i : {4, 5, 6, 7, 15})
+        EXPECT_EQ(colors[static_cast<size_t>(i)], core::kUndefinedColor) << i;
+
+    std::array<std::string, 16> back = core::CustomColorEntries(colors);
+    EXPECT_EQ(back[0], "ColorA=DAFCFB");
+    EXPECT_EQ(back[1], "ColorB=E9E9E9");
+    EXPECT_EQ(back[2], "ColorC=FFFFFFFF");
+    EXPECT_EQ(back[3], "ColorD=0000FF");
+    EXPECT_EQ(back[15], "ColorP=FFFFFFFF");
 }
 
 } // namespace

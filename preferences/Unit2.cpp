@@ -1,0 +1,575 @@
+#include "preferences/Unit2.h"
+
+#include "listwindow/Unit1.h"
+#include "resources/resource.h"
+#include "winui/Application.h"
+#include "winui/RegistryStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+using winui::App;
+using winui::Rect;
+
+namespace {
+
+// The frame, in client pixels.
+constexpr int kClientWidth = 543;
+constexpr int kClientHeight = 400;
+constexpr Rect kPageListBounds{16, 40, 129, 313};
+constexpr Rect kPanelBounds{154, 40, 377, 313};
+constexpr int kPageRowHeight = 35;
+constexpr COLORREF kPanelColor = 0xECF2F4;
+constexpr COLORREF kSelectedRowColor = 0xFFE1C4;
+constexpr COLORREF kHotRowColor = 0xFFF4EC; // a pale tint of the selected row's colour
+constexpr COLORREF kHeadingColor = RGB(0, 0, 128);
+
+const char* const kPageNames[] = {"General", "Appearance", "Categories", "New Items",
+                                  "Save / Load"};
+constexpr int kPageCount = 5;
+// Help contexts by page: Categories and New Items are not in page order.
+constexpr int kPageHelp[kPageCount] = {100, 200, 400, 300, 500};
+
+// Within a page.
+constexpr int kLeft = 16;
+constexpr int kFieldWidth = 200;
+
+const char* const kPrefsFilter = "Tyvo To-do List Preferences Files (*.tyf)|*.tyf";
+
+// Halves go to the even neighbour.
+int HalfRoundedToEven(int value) {
+    return static_cast<int>(std::nearbyint(value / 2.0));
+}
+
+// Sets a flag for the lifetime of a scope.
+class Flag {
+public:
+    explicit Flag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~Flag() { flag_ = old_; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+// The hot key field's value for the stored key: a key above 255 (or below 0) is no key.
+winui::ShortCut HotKeyValue(int32_t key, bool ctrl, bool shift, bool alt) {
+    if (key <= 0 || key > 255) return {};
+    unsigned mods = winui::kNoMods;
+    if (ctrl) mods |= winui::kCtrl;
+    if (shift) mods |= winui::kShift;
+    if (alt) mods |= winui::kAlt;
+    return {static_cast<UINT>(key), mods};
+}
+
+} // namespace
+
+TForm2::TForm2(TForm1& list, PreferencesEnv env) : list_(list), env_(std::move(env)) {
+    if (!env_.applyAutoRun) env_.applyAutoRun = winui::ApplyAutoRun;
+    ColorDialog1Colors.fill(core::kUndefinedColor);
+    for (auto* dlg : {&OpenDialog1, &SaveDialog1}) {
+        dlg->filter = kPrefsFilter;
+        // The chooser's own extension, so a name typed without one is a preferences file.
+        dlg->defaultExt = "tyf";
+        dlg->hideReadOnly = true;
+    }
+    SaveDialog1.title = "Save Preferences File";
+    SaveDialog1.overwritePrompt = true;
+    OpenDialog1.title = "Open Preferenecs File";
+}
+
+TForm2::~TForm2() {
+    if (Handle()) ::DestroyWindow(Handle());
+}
+
+void TForm2::Create() {
+    winui::FormParams p;
+    p.caption = "Preferences - Tyvo To-do List";
+    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    p.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    RECT r{0, 0, kClientWidth, kClientHeight};
+    ::AdjustWindowRectEx(&r, p.style, FALSE, p.exStyle);
+    p.bounds = {150, 150, r.right - r.left, r.bottom - r.top};
+    p.dialogKeys = true;
+    Form::Create(p);
+    CreateFrame();
+    FormCreate();
+}
+
+void TForm2::MakeHeading(winui::Label& label, winui::Panel& page, const char* text) {
+    label.Create(page.Handle(), text, {kLeft, 12, 330, 18});
+    label.SetFont({dialogFont_.name, 10, true});
+    label.SetTextColor(kHeadingColor);
+}
+
+void TForm2::MakeFieldLabel(winui::Label& label, winui::Panel& page, const char* text, int top) {
+    label.Create(page.Handle(), text, {kLeft, top, 330, 14});
+    label.SetFont({dialogFont_.name, dialogFont_.size, true});
+}
+
+void TForm2::CreateFrame() {
+    HWND me = Handle();
+    winui::ListBoxParams lp;
+    lp.bounds = kPageListBounds;
+    lp.itemHeight = kPageRowHeight;
+    lp.border = false;
+    lp.hotTrack = true;
+    ListBox1.Create(me, lp);
+    ListBox1.SetFont({"MS Sans Serif", 12});
+    for (const char* name : kPageNames)
+        ListBox1.AddItem(name);
+    ListBox1.OnDrawItem = [this](const winui::DrawItemArgs& a) { ListBox1DrawItem(a); };
+    ListBox1.OnClick = [this] { ListBox1Click(); };
+
+    winui::PanelParams pp;
+    pp.bounds = kPanelBounds;
+    pp.color = kPanelColor;
+    pp.lowered = true;
+    pp.controlParent = true;
+    Panel1.Create(me, pp);
+    RECT inside{};
+    ::GetClientRect(Panel1.Handle(), &inside);
+    winui::PanelParams pc;
+    pc.bounds = {0, 0, inside.right, inside.bottom};
+    pc.color = kPanelColor;
+    pc.controlParent = true;
+    PageControl1.Create(Panel1.Handle(), pc);
+    CreateGeneralPage(PageControl1.AddPage());
+    CreateAppearancePage(PageControl1.AddPage());
+    CreateCategoryPage(PageControl1.AddPage());
+    CreateNewItemsPage(PageControl1.AddPage());
+    CreateSaveLoadPage(PageControl1.AddPage());
+
+    struct ButtonDef {
+        winui::Button* button;
+        const char* caption;
+        Rect bounds;
+        int id;
+        void (TForm2::*click)();
+    };
+    // OK answers Enter (IDOK); Cancel has no IDCANCEL, so that Escape does nothing.
+    const ButtonDef buttons[] = {
+        {&HelpBtn, "Help", {16, 368, 75, 25}, 0, &TForm2::HelpBtnClick},
+        {&Button2, "OK", {272, 368, 75, 25}, IDOK, &TForm2::Button2Click},
+        {&Button3, "Cancel", {368, 368, 75, 25}, 0, &TForm2::Button3Click},
+        {&ApplyBtn, "Apply", {456, 368, 75, 25}, 0, &TForm2::ApplyBtnClick},
+    };
+    for (const ButtonDef& b : buttons) {
+        b.button->Create(me, b.caption, b.bounds, b.id, b.id == IDOK);
+        b.button->SetFont(dialogFont_);
+        b.button->OnClick = [this, f = b.click] { (this->*f)(); };
+    }
+    ApplyBtn.SetEnabled(false);
+}
+
+void TForm2::CreateGeneralPage(winui::Panel& page) {
+    HWND h = page.Handle();
+    MakeHeading(GeneralHeading, page, "General Options");
+    MakeFieldLabel(ShortcutLabel, page, "Application Shortcut", 48);
+    HotKey1.Create(h, {kLeft, 66, kFieldWidth, 21});
+    HotKey1.SetFont(dialogFont_);
+    HotKey1.OnChange = [this] { EditDefaultNewChange(); };
+
+    winui::FontSpec bold{dialogFont_.name, dialogFont_.size, true};
+    CheckBoxAutoRun.Create(h, "Run automatically when Windows starts up", {kLeft, 108, 330, 18});
+    CheckBoxEscape.Create(h, "Press Escape to minimize", {kLeft, 134, 330, 18});
+    for (winui::CheckBox* box : {&CheckBoxAutoRun, &CheckBoxEscape}) {
+        box->SetFont(bold);
+        box->OnClick = [this] { EditDefaultNewChange(); };
+    }
+
+    MakeFieldLabel(AutoSaveLabel, page, "Auto save", 172);
+    winui::ComboBoxParams cp;
+    cp.bounds = {kLeft, 190, kFieldWidth, 160};
+    cp.style = winui::ComboStyle::DropDown;
+    CBAutoSave.Create(h, cp);
+    CBAutoSave.SetFont(dialogFont_);
+    for (const char* entry : core::kAutoSaveEntries)
+        CBAutoSave.AddItem(entry);
+    CBAutoSave.OnChange = [this] { EditDefaultNewChange(); };
+}
+
+void TForm2::CreateAppearancePage(winui::Panel& page) {
+    HWND h = page.Handle();
+    MakeHeading(AppearanceHeading, page, "Appearance");
+    MakeFieldLabel(FontLabel, page, "Font", 48);
+    LabelFont.Create(h, "", {kLeft, 66, 100, 16});
+    Button1.Create(h, "Select Font...", {kLeft, 92, 120, 25});
+    MakeFieldLabel(BackColorLabel, page, "Background Color", 136);
+    Edit1.Create(h, {{kLeft, 154, 25, 25}, true, true, false, true, false});
+    ColorBtn.Create(h, "Select Color...", {kLeft + 35, 154, 120, 25});
+    Button4.Create(h, "Change background color of all categories...", {kLeft, 194, 260, 25});
+    for (winui::Button* b : {&Button1, &ColorBtn, &Button4})
+        b->SetFont(dialogFont_);
+    Button4.SetBounds({kLeft, 194, std::max(260, Button4.IdealWidth()), 25});
+    Button1.OnClick = [this] { Button1Click(); };
+    ColorBtn.OnClick = [this] { ColorBtnClick(); };
+    Button4.OnClick = [this] { Button4Click(); };
+}
+
+void TForm2::CreateNewItemsPage(winui::Panel& page) {
+    HWND h = page.Handle();
+    MakeHeading(NewItemsHeading, page, "New Items");
+    MakeFieldLabel(DefaultTextLabel, page, "Default text for new items:", 48);
+    EditDefaultNew.Create(h, {{kLeft, 66, 260, 21}, true, true, true, false, true});
+    EditDefaultNew.SetFont(dialogFont_);
+    EditDefaultNew.OnChange = [this] { EditDefaultNewChange(); };
+    MakeFieldLabel(DefaultCategoryLabel, page, "Default category for new items:", 104);
+    winui::ComboBoxParams cp;
+    cp.bounds = {kLeft, 122, 260, 300};
+    cp.ownerDraw = true;
+    CB2.Create(h, cp);
+    CB2.OnDrawItem = [this](const winui::DrawItemArgs& a) { CB1DrawItem(CB2, a); };
+    CB2.OnChange = [this] { EditDefaultNewChange(); };
+}
+
+// --- creation and activation ---
+
+void TForm2::FormCreate() {
+    const core::Settings& s = list_.Settings;
+    // 1. The place it had when the list window last closed.
+    Rect b = Bounds();
+    SetBounds({s.OptionsLeft, s.OptionsTop, b.width, b.height});
+    // 2. The pages have no tabs: the page list chooses.
+    // 3. The stored page; a stored page that is no page opens the first.
+    int page = s.OptionsPage >= 0 && s.OptionsPage < kPageCount ? s.OptionsPage : 0;
+    ListBox1.SetItemIndex(page);
+    PageControl1.SetActivePageIndex(page);
+    list_.Settings.OptionsPage = page;
+    // 4. The custom colours of the colour picker.
+    core::CustomColorArray colors = core::CustomColorsFromEntries(s.CustomColors);
+    std::copy(colors.begin(), colors.end(), ColorDialog1Colors.begin());
+}
+
+bool TForm2::IsOwnForm(HWND hwnd) const {
+    return hwnd && hwnd != Handle() &&
+           ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId() &&
+           winui::Form::FromHandle(hwnd) != nullptr;
+}
+
+LRESULT TForm2::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ACTIVATE:
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = ::GetFocus();
+            if (focus && ::IsChild(Handle(), focus)) lastFocus_ = focus;
+            // Only another window of the program makes the next activation a new one: the
+            // dialog's own message boxes and pickers, and other programs, do not.
+            if (IsOwnForm(reinterpret_cast<HWND>(lp))) activeForm_ = false;
+        } else if (!activeForm_) {
+            activeForm_ = true;
+            winui::Guard([this] { FormActivate(); });
+        }
+        break;
+    case WM_SETFOCUS: {
+        HWND to = lastFocus_ && ::IsChild(Handle(), lastFocus_) && ::IsWindowVisible(lastFocus_)
+                      ? lastFocus_
+                      : ListBox1.Handle();
+        ::SetFocus(to);
+        return 0;
+    }
+    case WM_SHOWWINDOW:
+        if (!wp) activeForm_ = false;
+        break;
+    case WM_MOVE:
+        if (!::IsIconic(Handle())) {
+            Rect b = Bounds();
+            list_.Settings.OptionsTop = b.top;
+            list_.Settings.OptionsLeft = b.left;
+        }
+        break;
+    default:
+        break;
+    }
+    return Form::WndProc(msg, wp, lp);
+}
+
+void TForm2::FormActivate() {
+    {
+        Flag updating(updating_);
+        const core::Settings& s = list_.Settings;
+        // 1.
+        list_.ReleaseGlobalHotKey();
+        // 2.
+        SetLabelFont(list_.TV.GetFont());
+        // 3.
+        Edit1.SetColor(list_.TV.BackColor());
+        // 4. A deep copy: the names are strings of their own.
+        WorkCats = s.Categories;
+        // 5, 6.
+        FillCategoryBoxes();
+        // 7.
+        EditDefaultNew.SetText(s.NewItemText);
+        CB2.SetItemIndex(s.NewItemPriority - 1);
+        // 8.
+        ShowCategory();
+        // 9.
+        HotKey1.SetValue(HotKeyValue(s.HotVirtKey, s.HotCtrl, s.HotShift, s.HotAlt));
+        // 10.
+        CheckBoxAutoRun.SetChecked(s.AutoRun);
+        CheckBoxEscape.SetChecked(s.Escape);
+        // 11.
+        CBAutoSave.SetItemIndex(core::AutoSaveRow(static_cast<int32_t>(list_.TimerInterval())));
+        // 12.
+        ApplyBtn.SetEnabled(false);
+        // 13.
+        lastFocus_ = ListBox1.Handle();
+        if (IsVisible()) ListBox1.SetFocus();
+    }
+    // 14. Cleared first: a file that fails to load is not loaded again at every activation.
+    if (list_.PendingPrefsFile) {
+        list_.PendingPrefsFile = false;
+        winui::Guard([this] { LoadPrefsFile(list_.Argument()); });
+    }
+}
+
+// --- the page list ---
+
+void TForm2::ListBox1Click() {
+    int row = ListBox1.ItemIndex();
+    PageControl1.SetActivePageIndex(row);
+    list_.Settings.OptionsPage = row;
+}
+
+void TForm2::ListBox1DrawItem(const winui::DrawItemArgs& a) {
+    if (a.index < 0) return;
+    HDC dc = a.dc;
+    RECT r = a.rect;
+    std::string text = ListBox1.Item(a.index);
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    int offset = HalfRoundedToEven(r.bottom - r.top - size.cy);
+    COLORREF fill = a.selected                       ? kSelectedRowColor
+                    : a.index == ListBox1.HotIndex() ? kHotRowColor
+                                                     : RGB(255, 255, 255);
+    HBRUSH brush = ::CreateSolidBrush(fill);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, a.selected ? RGB(0, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
+    ::TextOutA(dc, r.left + 2, r.top + offset, text.c_str(), static_cast<int>(text.size()));
+    if (a.selected) ::DrawFocusRect(dc, &r);
+}
+
+// --- fonts and category boxes ---
+
+void TForm2::SetLabelFont(const winui::FontSpec& font) {
+    LabelFont.SetFont(font);
+    LabelFont.SetText(core::FontCaption(font.name, font.size, font.bold, font.italic));
+    LabelFont.FitToText();
+    FontDialog1 = font;
+    LayoutFontPages();
+}
+
+void TForm2::SetCategoryBoxFonts() {
+    int rowHeight = LabelFont.Height();
+    for (winui::ComboBox* box : {&CB1, &CB2}) {
+        box->SetFont(LabelFont.GetFont());
+        box->SetItemHeight(rowHeight);
+    }
+    LayoutFontPages();
+}
+
+void TForm2::FillCategoryBoxes() {
+    std::vector<std::string> names;
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        names.push_back(WorkCats[n].Name);
+    SetCategoryBoxFonts();
+    for (winui::ComboBox* box : {&CB1, &CB2}) {
+        int selected = box->ItemIndex();
+        box->SetItems(names);
+        box->SetItemIndex(box == &CB1 ? 0 : selected);
+    }
+}
+
+void TForm2::LayoutFontPages() {
+    if (!Button1.Handle() || !CB1.Handle()) return;
+    auto below = [](winui::Control& c, int gap) { return c.Bounds().top + c.Height() + gap; };
+    auto moveTo = [](winui::Control& c, int left, int top) {
+        Rect b = c.Bounds();
+        c.SetBounds({left, top, b.width, b.height});
+    };
+    // Appearance: everything below the font's caption moves with its height.
+    int top = std::max(92, below(LabelFont, 10));
+    moveTo(Button1, kLeft, top);
+    top = below(Button1, 19);
+    moveTo(BackColorLabel, kLeft, top);
+    top += 18;
+    moveTo(Edit1, kLeft, top);
+    moveTo(ColorBtn, kLeft + 35, top);
+    moveTo(Button4, kLeft, below(Edit1, 15));
+    // Categories: the name field below the category box.
+    top = std::max(100, below(CB1, 12));
+    moveTo(EditNameLabel, kLeft, top);
+    moveTo(EditCatName, kLeft, top + 18);
+}
+
+// --- General, Appearance, New Items ---
+
+void TForm2::EnableApply() {
+    if (!updating_) ApplyBtn.SetEnabled(true);
+}
+
+void TForm2::EditDefaultNewChange() {
+    EnableApply();
+}
+
+void TForm2::Button1Click() {
+    FontDialog1 = LabelFont.GetFont();
+    std::optional<winui::FontSpec> chosen = winui::dialogs().FontDialog(FontDialog1, 20);
+    if (!chosen) return;
+    // The list font is always regular: the style chosen in the picker is dropped.
+    winui::FontSpec font = *chosen;
+    font.bold = font.italic = font.underline = font.strikeout = false;
+    SetLabelFont(font);
+    SetCategoryBoxFonts();
+    EnableApply();
+}
+
+void TForm2::KeepCustomColors() {
+    core::CustomColorArray colors{};
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = ColorDialog1Colors[i];
+    list_.Settings.CustomColors = core::CustomColorEntries(colors);
+}
+
+void TForm2::ColorBtnClick() {
+    std::optional<COLORREF> chosen =
+        winui::dialogs().ColorDialog(Edit1.Color(), ColorDialog1Colors);
+    KeepCustomColors();
+    if (!chosen) return;
+    Edit1.SetColor(*chosen);
+    EnableApply();
+}
+
+void TForm2::Button4Click() {
+    if (winui::dialogs().MessageDlg("Change the background color for all categories to this color?",
+                                    "Confirm", winui::MsgType::Confirmation,
+                                    winui::MsgButtons::OKCancel) != winui::MsgResult::OK)
+        return;
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        WorkCats[n].BackColor = static_cast<core::Color>(Edit1.Color());
+    CB1.Invalidate();
+    CB2.Invalidate();
+    EnableApply();
+}
+
+int TForm2::AutoSaveRow() const {
+    int row = CBAutoSave.ItemIndex();
+    return row >= 0 ? row : CBAutoSave.FindExact(CBAutoSave.Text());
+}
+
+void TForm2::ApplyBtnClick() {
+    TForm1& f = list_;
+    // 1, 2.
+    f.TV.SetFont(LabelFont.GetFont());
+    f.TV.SetBackColor(Edit1.Color());
+    // 3. A deep copy.
+    f.Settings.Categories = WorkCats;
+    // 4.
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        f.SetPriorityMenuItem(*f.Priority[n], n);
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        f.SetPriorityMenuItem(*f.PopPriority[n], n);
+    // 5, 6. Without a selected category (a file can name none) the current one stays.
+    f.Settings.NewItemText = EditDefaultNew.Text();
+    if (CB2.ItemIndex() >= 0) f.Settings.NewItemPriority = CB2.ItemIndex() + 1;
+    // 7.
+    winui::ShortCut hot = HotKey1.Value();
+    f.Settings.HotVirtKey = static_cast<int32_t>(hot.key);
+    f.Settings.HotCtrl = (hot.mods & winui::kCtrl) != 0;
+    f.Settings.HotShift = (hot.mods & winui::kShift) != 0;
+    f.Settings.HotAlt = (hot.mods & winui::kAlt) != 0;
+    // 8.
+    f.Settings.AutoRun = CheckBoxAutoRun.Checked();
+    f.Settings.Escape = CheckBoxEscape.Checked();
+    // 9. No row chosen: the interval stays.
+    if (int row = AutoSaveRow(); row >= 0) {
+        f.Timer1.SetInterval(static_cast<UINT>(core::kAutoSaveIntervals[row]));
+        f.Timer1.SetEnabled(true);
+    }
+    // 10. A failure is reported once the rest is applied; Apply then stays enabled, so the
+    // entries can be tried again.
+    std::exception_ptr autoRunError;
+    try {
+        env_.applyAutoRun(f.Settings.AutoRun, f.ExePath());
+    } catch (...) {
+        autoRunError = std::current_exception();
+    }
+    // 11.
+    f.TV.Invalidate();
+    if (autoRunError) std::rethrow_exception(autoRunError);
+    // 12.
+    ApplyBtn.SetEnabled(false);
+}
+
+void TForm2::Button2Click() {
+    if (ApplyBtn.Enabled()) ApplyBtnClick();
+    Close();
+}
+
+void TForm2::Button3Click() {
+    Close();
+}
+
+void TForm2::OnClose(winui::CloseAction& action) {
+    action = winui::CloseAction::Hide;
+    // Shown from the tray menu (not modally): nobody else registers the hot key again.
+    list_.RegisterGlobalHotKey();
+}
+
+int TForm2::HelpContextOf(int page) {
+    return page >= 0 && page < kPageCount ? kPageHelp[page] : kPageHelp[0];
+}
+
+void TForm2::HelpBtnClick() {
+    App().HelpContext(HelpContextOf(PageControl1.ActivePageIndex()));
+}
+
+void TForm2::OnShortCut(UINT key, bool& handled) {
+    if (key == VK_F1) {
+        HelpBtnClick();
+        handled = true;
+    }
+}
+
+core::PrefsValues TForm2::DialogValues() const {
+    core::PrefsValues v;
+    winui::FontSpec font = LabelFont.GetFont();
+    v.FontName = font.name;
+    v.FontSize = font.size;
+    v.NewItemText = EditDefaultNew.Text();
+    v.NewItemPriority = CB2.ItemIndex() + 1;
+    v.BackColor = static_cast<core::Color>(Edit1.Color());
+    v.AutoRun = CheckBoxAutoRun.Checked();
+    v.Escape = CheckBoxEscape.Checked();
+    winui::ShortCut hot = HotKey1.Value();
+    v.HotCtrl = (hot.mods & winui::kCtrl) != 0;
+    v.HotShift = (hot.mods & winui::kShift) != 0;
+    v.HotAlt = (hot.mods & winui::kAlt) != 0;
+    v.HotVirtKey = static_cast<int32_t>(hot.key);
+    v.Timer = AutoSaveRow();
+    v.Categories = WorkCats;
+    return v;
+}
+
+void TForm2::ShowValues(const core::PrefsValues& v) {
+    Flag updating(updating_);
+    winui::FontSpec font = LabelFont.GetFont();
+    font.name = v.FontName;
+    font.size = v.FontSize;
+    SetLabelFont(font);
+    Edit1.SetColor(static_cast<COLORREF>(v.BackColor) & 0xFFFFFF);
+    WorkCats = v.Categories;
+    EditDefaultNew.SetText(v.NewItemText);
+    HotKey1.SetValue(HotKeyValue(v.HotVirtKey, v.HotCtrl, v.HotShift, v.HotAlt));
+    CheckBoxAutoRun.SetChecked(v.AutoRun);
+    CheckBoxEscape.SetChecked(v.Escape);
+    CBAutoSave.SetItemIndex(v.Timer >= 0 && v.Timer < core::kAutoSaveRows ? v.Timer : -1);
+    FillCategoryBoxes();
+    ShowCategory();
+    CB2.SetItemIndex(core::ValidCategory(v.NewItemPriority) ? v.NewItemPriority - 1 : -1);
+}

@@ -1,0 +1,335 @@
+#include "winui/DialogControls.h"
+
+#include "winui/Application.h"
+
+#include <algorithm>
+
+#include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+#include <windowsx.h>
+
+namespace winui {
+
+namespace {
+
+template <class Fn, class... Args> void Fire(const Fn& fn, Args&&... args) {
+    if (fn) Guard([&] { fn(std::forward<Args>(args)...); });
+}
+
+const ListMessages kListBoxMessages{
+    LB_RESETCONTENT, LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING,    LB_GETCOUNT,     LB_GETTEXT,
+    LB_GETTEXTLEN,   LB_GETCURSEL, LB_SETCURSEL,    LB_FINDSTRINGEXACT, LB_GETITEMHEIGHT};
+const ListMessages kComboBoxMessages{CB_RESETCONTENT,    CB_ADDSTRING,    CB_INSERTSTRING,
+                                     CB_DELETESTRING,    CB_GETCOUNT,     CB_GETLBTEXT,
+                                     CB_GETLBTEXTLEN,    CB_GETCURSEL,    CB_SETCURSEL,
+                                     CB_FINDSTRINGEXACT, CB_GETITEMHEIGHT};
+
+} // namespace
+
+// --- ItemList ---
+
+void ItemList::Clear() {
+    ::SendMessageA(Handle(), m_.reset, 0, 0);
+}
+
+void ItemList::AddItem(const std::string& text) {
+    ::SendMessageA(Handle(), m_.add, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ItemList::SetItems(const std::vector<std::string>& items) {
+    ::SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+    Clear();
+    for (const std::string& item : items)
+        AddItem(item);
+    ::SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
+    Invalidate();
+}
+
+void ItemList::SetItem(int index, const std::string& text) {
+    if (index < 0 || index >= Count()) return;
+    int selected = ItemIndex();
+    ::SendMessageA(Handle(), m_.remove, static_cast<WPARAM>(index), 0);
+    ::SendMessageA(Handle(), m_.insert, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(text.c_str()));
+    if (selected == index) SetItemIndex(index);
+}
+
+int ItemList::Count() const {
+    return static_cast<int>(::SendMessageA(Handle(), m_.count, 0, 0));
+}
+
+std::string ItemList::Item(int index) const {
+    LRESULT len = ::SendMessageA(Handle(), m_.getTextLen, static_cast<WPARAM>(index), 0);
+    if (len < 0) return {};
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    len = ::SendMessageA(Handle(), m_.getText, static_cast<WPARAM>(index),
+                         reinterpret_cast<LPARAM>(text.data()));
+    text.resize(len > 0 ? static_cast<size_t>(len) : 0);
+    return text;
+}
+
+int ItemList::ItemIndex() const {
+    return static_cast<int>(::SendMessageA(Handle(), m_.getCurSel, 0, 0));
+}
+
+void ItemList::SetItemIndex(int index) {
+    ::SendMessageA(Handle(), m_.setCurSel, static_cast<WPARAM>(index), 0);
+}
+
+int ItemList::FindExact(const std::string& text) const {
+    return static_cast<int>(::SendMessageA(Handle(), m_.findExact, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int ItemList::ItemHeight() const {
+    return static_cast<int>(::SendMessageA(Handle(), m_.getItemHeight, 0, 0));
+}
+
+bool ItemList::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
+    if (!OnDrawItem) return false;
+    DrawItemArgs args;
+    args.dc = dis.hDC;
+    args.rect = dis.rcItem;
+    args.index = static_cast<int>(static_cast<INT_PTR>(dis.itemID));
+    args.selected = (dis.itemState & ODS_SELECTED) != 0;
+    args.focused = (dis.itemState & ODS_FOCUS) != 0;
+    args.comboEdit = (dis.itemState & ODS_COMBOBOXEDIT) != 0;
+    // The handler draws on the control's own DC: leave it as it was found.
+    int saved = ::SaveDC(dis.hDC);
+    Fire(OnDrawItem, args);
+    ::RestoreDC(dis.hDC, saved);
+    return true;
+}
+
+// --- ListBox ---
+
+ListBox::ListBox() : ItemList(kListBoxMessages) {}
+
+void ListBox::Create(HWND parent, const ListBoxParams& p) {
+    DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    if (p.itemHeight > 0) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+    CreateControl("LISTBOX", style, p.border ? WS_EX_CLIENTEDGE : 0, parent, p.bounds);
+    if (p.itemHeight > 0)
+        ::SendMessageA(Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(p.itemHeight, 0));
+    if (p.hotTrack)
+        ::SetWindowSubclass(Handle(), HotTrackProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void ListBox::SetHot(int row) {
+    if (row == hot_) return;
+    hot_ = row;
+    Invalidate();
+}
+
+LRESULT CALLBACK ListBox::HotTrackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                       DWORD_PTR data) {
+    auto* self = reinterpret_cast<ListBox*>(data);
+    switch (msg) {
+    case WM_MOUSEMOVE: {
+        LRESULT hit = ::DefSubclassProc(hwnd, LB_ITEMFROMPOINT, 0,
+                                        MAKELPARAM(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
+        self->SetHot(HIWORD(hit) ? -1 : LOWORD(hit));
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd, 0};
+        ::TrackMouseEvent(&tme);
+        break;
+    }
+    case WM_MOUSELEAVE:
+        self->SetHot(-1);
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(hwnd, HotTrackProc, 1);
+        break;
+    default:
+        break;
+    }
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+bool ListBox::OnReflectCommand(int code) {
+    if (code != LBN_SELCHANGE) return false;
+    Fire(OnClick);
+    return true;
+}
+
+// --- ComboBox ---
+
+ComboBox::ComboBox() : ItemList(kComboBoxMessages) {}
+
+void ComboBox::Create(HWND parent, const ComboBoxParams& p) {
+    DWORD style =
+        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL |
+        (p.style == ComboStyle::DropDown ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
+    if (p.ownerDraw) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    CreateControl("COMBOBOX", style, 0, parent, p.bounds);
+}
+
+void ComboBox::SetItemHeight(int height) {
+    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, height);
+    Invalidate();
+}
+
+bool ComboBox::OnReflectCommand(int code) {
+    if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return false;
+    Fire(OnChange);
+    return true;
+}
+
+// --- BitButton ---
+
+BitButton::~BitButton() {
+    if (bitmap_) ::DeleteObject(bitmap_);
+}
+
+void BitButton::Create(HWND parent, const std::string& caption, const Rect& r,
+                       const char* bitmapResource, int gap) {
+    CreateControl("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, parent, r, caption);
+    gap_ = gap;
+    bitmap_ = static_cast<HBITMAP>(
+        ::LoadImageA(App().InstanceHandle(), bitmapResource, IMAGE_BITMAP, 0, 0, 0));
+    if (bitmap_) {
+        BITMAP bm{};
+        ::GetObjectA(bitmap_, sizeof bm, &bm);
+        picture_ = {bm.bmWidth, bm.bmHeight};
+    }
+}
+
+int BitButton::IdealWidth() const {
+    return Button::IdealWidth() + picture_.cx + gap_;
+}
+
+bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
+    HDC dc = dis.hDC;
+    RECT r = dis.rcItem;
+    const bool pressed = (dis.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (dis.itemState & ODS_DISABLED) != 0;
+    if (HTHEME theme = ::OpenThemeData(Handle(), L"BUTTON")) {
+        int state = disabled ? PBS_DISABLED : pressed ? PBS_PRESSED : PBS_NORMAL;
+        ::DrawThemeParentBackground(Handle(), dc, &r);
+        ::DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &r, nullptr);
+        ::CloseThemeData(theme);
+    } else {
+        ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    }
+
+    std::string text = Text();
+    ::SelectObject(dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
+                                    : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE textSize{};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
+    const int block = picture_.cx + gap_ + textSize.cx;
+    int x = std::max(static_cast<int>(r.left) + 4, static_cast<int>(r.left + r.right - block) / 2);
+    if (pressed) ::OffsetRect(&r, 1, 1), ++x;
+    if (bitmap_) {
+        int y = (r.top + r.bottom - picture_.cy) / 2;
+        HDC mem = ::CreateCompatibleDC(dc);
+        HGDIOBJ old = ::SelectObject(mem, bitmap_);
+        if (disabled)
+            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap_), 0, x, y,
+                         picture_.cx, picture_.cy, DST_BITMAP | DSS_DISABLED);
+        else
+            ::GdiTransparentBlt(dc, x, y, picture_.cx, picture_.cy, mem, 0, 0, picture_.cx,
+                                picture_.cy, RGB(255, 0, 255));
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+    }
+    RECT textRect{x + picture_.cx + gap_, r.top, r.right - 2, r.bottom};
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (dis.itemState & ODS_FOCUS) {
+        RECT focus = dis.rcItem;
+        ::InflateRect(&focus, -3, -3);
+        ::DrawFocusRect(dc, &focus);
+    }
+    return true;
+}
+
+// --- CheckBox ---
+
+void CheckBox::Create(HWND parent, const std::string& caption, const Rect& r) {
+    CreateControl("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent, r, caption);
+}
+
+bool CheckBox::Checked() const {
+    return ::SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CheckBox::SetChecked(bool checked) {
+    ::SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void CheckBox::Click() {
+    SetChecked(!Checked());
+    if (OnClick) OnClick();
+}
+
+bool CheckBox::OnReflectCommand(int code) {
+    if (code != BN_CLICKED) return false;
+    Fire(OnClick);
+    return true;
+}
+
+// --- HotKey ---
+
+void HotKey::Create(HWND parent, const Rect& r) {
+    EnsureCommonControls();
+    CreateControl(HOTKEY_CLASSA, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, parent, r);
+    ::SendMessageA(Handle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_ALT, 0));
+}
+
+ShortCut HotKey::Value() const {
+    auto word = static_cast<WORD>(::SendMessageA(Handle(), HKM_GETHOTKEY, 0, 0));
+    BYTE flags = HIBYTE(word);
+    ShortCut sc{LOBYTE(word), kNoMods};
+    if (sc.key == 0) return {};
+    if (flags & HOTKEYF_SHIFT) sc.mods |= kShift;
+    if (flags & HOTKEYF_CONTROL) sc.mods |= kCtrl;
+    if (flags & HOTKEYF_ALT) sc.mods |= kAlt;
+    return sc;
+}
+
+void HotKey::SetValue(ShortCut value) {
+    BYTE flags = 0;
+    if (value.mods & kShift) flags |= HOTKEYF_SHIFT;
+    if (value.mods & kCtrl) flags |= HOTKEYF_CONTROL;
+    if (value.mods & kAlt) flags |= HOTKEYF_ALT;
+    WORD word = value.key == 0 ? 0 : MAKEWORD(static_cast<BYTE>(value.key), flags);
+    ::SendMessageA(Handle(), HKM_SETHOTKEY, word, 0);
+}
+
+bool HotKey::OnReflectCommand(int code) {
+    if (code != EN_CHANGE) return false;
+    Fire(OnChange);
+    return true;
+}
+
+// --- PageControl ---
+
+void PageControl::Create(HWND parent, const PanelParams& p) {
+    params_ = p;
+    Panel::Create(parent, p);
+}
+
+Panel& PageControl::AddPage() {
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    PanelParams p;
+    p.bounds = {0, 0, client.right, client.bottom};
+    p.visible = false;
+    p.color = params_.color;
+    p.controlParent = true;
+    pages_.push_back(std::make_unique<Panel>());
+    pages_.back()->Create(Handle(), p);
+    return *pages_.back();
+}
+
+void PageControl::SetActivePageIndex(int index) {
+    active_ = index >= 0 && index < PageCount() ? index : -1;
+    for (int i = 0; i < PageCount(); ++i)
+        Page(i).SetVisible(i == active_);
+}
+
+} // namespace winui
