@@ -233,6 +233,7 @@ void TForm2::FormCreate() {
     // 1. The place it had when the list window last closed.
     Rect b = Bounds();
     SetBounds({s.OptionsLeft, s.OptionsTop, b.width, b.height});
+    placed_ = true;
     // 2. The pages have no tabs: the page list chooses.
     // 3. The stored page; a stored page that is no page opens the first.
     int page = s.OptionsPage >= 0 && s.OptionsPage < kPageCount ? s.OptionsPage : 0;
@@ -275,7 +276,7 @@ LRESULT TForm2::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (!wp) activeForm_ = false;
         break;
     case WM_MOVE:
-        if (!::IsIconic(Handle())) {
+        if (placed_ && !::IsIconic(Handle())) {
             Rect b = Bounds();
             list_.Settings.OptionsTop = b.top;
             list_.Settings.OptionsLeft = b.left;

@@ -150,5 +150,6 @@ private:
     winui::FontSpec dialogFont_{"MS Sans Serif", 8};
     bool updating_ = false;   // the program is putting values into the controls
     bool activeForm_ = false; // activation ran and no other window of ours was active since
+    bool placed_ = false;     // creation put the dialog in its stored place
     HWND lastFocus_ = nullptr;
 };

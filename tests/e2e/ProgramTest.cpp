@@ -529,4 +529,57 @@ TEST_F(ProgramTest, ArrowKeysMoveTheSelectionAsSoonAsTheWindowShows) {
     CloseRequest(p);
 }
 
+// --- the preferences
+
+// A control of a window, by class and text, searched among all its descendants.
+HWND Control(HWND window, const std::string& className, const std::string& text) {
+    struct Search {
+        const std::string& className;
+        const std::string& text;
+        HWND found = nullptr;
+    } search{className, text};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            if (_stricmp(ClassName(child).c_str(), s->className.c_str()) == 0 &&
+                WindowText(child) == s->text) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A preferences file as the argument: the dialog opens on it before anything else; OK makes its
+// values the list window's, and then the hot key that the file names works.
+TEST_F(ProgramTest, PreferencesFileArgumentOpensTheDialogOnItThenItsHotKeyWorks) {
+    fs::path prefs = InFolder("Mine.tyf");
+    WriteBytes(prefs, "[TyvoTodoList]\r\nNewItemText=From the file\r\nHotShift=1\r\n"
+                      "HotVirtKey=84\r\n");
+    Process p = Start({prefs.string()});
+    HWND dialog =
+        WaitForWindow({p.Id(), FormClass, "Preferences - Tyvo To-do List", true}, StartTime);
+    ASSERT_NE(dialog, nullptr) << "the dialog opens at start-up";
+    EXPECT_NE(Control(dialog, "Edit", "From the file"), nullptr) << "it shows the file's values";
+    HWND apply = Control(dialog, "Button", "Apply");
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(apply));
+    HWND ok = Control(dialog, "Button", "OK");
+    ASSERT_NE(ok, nullptr);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 5s));
+
+    HWND list = ListWindow(p, "Default");
+    ASSERT_NE(list, nullptr);
+    PressKeys({VK_CONTROL, VK_SHIFT, 'T'});
+    EXPECT_TRUE(WaitUntil([&] { return Visible(list); }, 5s)) << "the applied hot key shows it";
+    CloseRequest(p);
+    EXPECT_EQ(RegistrySandbox::Setting("NewItemText"), "From the file");
+    EXPECT_EQ(RegistrySandbox::Setting("HotVirtKey"), "84");
+    EXPECT_EQ(RegistrySandbox::Setting("HotShift"), "1");
+}
+
 } // namespace

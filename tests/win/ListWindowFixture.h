@@ -106,6 +106,7 @@ protected:
         env.argument = argument;
         env.writeAutoRun = [this](const std::string& exe) { autoRunWrites.push_back(exe); };
         env.terminate = [this] { ++terminations; };
+        env.hotKeyWindow = hotKeyWindow;
         form = std::make_unique<TForm1>(std::move(env));
         form->Create();
         Pump();
@@ -136,6 +137,7 @@ protected:
     std::string dir; // ends with a backslash
     std::vector<std::string> autoRunWrites;
     int terminations = 0;
+    HWND hotKeyWindow = nullptr; // the window the list window registers the hot key on
     std::unique_ptr<TForm1> form;
 };
 
