@@ -151,12 +151,14 @@ void WriteAutoRun(const std::string& exePath) {
 }
 
 void DeleteAutoRun() {
+    bool failed = false;
     for (const char* runKey : kRunKeys) {
         KeyHandle key;
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, runKey, 0, KEY_SET_VALUE, key.Out()) ==
-            ERROR_SUCCESS)
-            ::RegDeleteValueA(key.get(), kAutoRunValue);
+        LONG r = ::RegOpenKeyExA(HKEY_CURRENT_USER, runKey, 0, KEY_SET_VALUE, key.Out());
+        if (r == ERROR_SUCCESS) r = ::RegDeleteValueA(key.get(), kAutoRunValue);
+        if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) failed = true;
     }
+    if (failed) throw core::Error(std::string("Failed to delete value '") + kAutoRunValue + "'");
 }
 
 bool AutoRunMissingOrEmpty(const char* runKey) {

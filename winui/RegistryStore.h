@@ -60,7 +60,9 @@ std::string AutoRunCommand(const std::string& exePath);
 // Writes "TyvoTodoList" under both Run keys (keys created on the way). Throws core::Error
 // "Failed to set data for 'TyvoTodoList'" when a write is refused.
 void WriteAutoRun(const std::string& exePath);
-// Deletes "TyvoTodoList" under both Run keys; a missing value or key is no error.
+// Deletes "TyvoTodoList" under both Run keys; a missing value or key is no error. Throws
+// core::Error "Failed to delete value 'TyvoTodoList'" when either could not be deleted (both are
+// tried).
 void DeleteAutoRun();
 // True when "TyvoTodoList" under this Run key (one of kRunKeys) is missing or empty text.
 bool AutoRunMissingOrEmpty(const char* runKey);

@@ -402,6 +402,20 @@ TEST_F(PreferencesTest, PagesHelpAndF1) {
     EXPECT_FALSE(d.ApplyBtn.Enabled()) << "choosing a page changes nothing";
 }
 
+TEST_F(PreferencesTest, EnterIsOkAndEscapeDoesNothing) {
+    TForm2& d = MakeDialog();
+    ShowDialog();
+    d.ListBox1.SetItemIndex(3);
+    Notify(d.ListBox1, LBN_SELCHANGE);
+    d.EditDefaultNew.SetFocus();
+    d.EditDefaultNew.SetText("Typed");
+    PressKey(d.EditDefaultNew.Handle(), VK_ESCAPE);
+    EXPECT_TRUE(d.IsVisible());
+    PressKey(d.EditDefaultNew.Handle(), VK_RETURN);
+    EXPECT_FALSE(d.IsVisible());
+    EXPECT_EQ(form->Settings.NewItemText, "Typed");
+}
+
 TEST_F(PreferencesTest, PlaceAndPageComeFromTheStoreAndGoBackToIt) {
     store.SetString("Name1", "Urgent");
     store.SetDword("OptionsPage", 7);
