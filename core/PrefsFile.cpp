@@ -1,6 +1,7 @@
 #include "core/PrefsFile.h"
 
 #include "core/Error.h"
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,23 +82,12 @@ void MemoryProfile::WriteValue(const std::string& section, const std::string& ke
 
 // --- value encodings ---
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<int32_t> ParsePrefsInteger(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    bool negative = false;
+    std::string sign;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
+        sign = text.front();
         text.remove_prefix(1);
     }
     bool hex = false;
@@ -108,20 +98,11 @@ std::optional<int32_t> ParsePrefsInteger(std::string_view text) {
         hex = true;
         text.remove_prefix(1);
     }
-    if (text.empty()) return std::nullopt;
-
-    const unsigned base = hex ? 16 : 10;
-    // Hexadecimal is a 32-bit pattern; decimal must fit a signed 32-bit integer.
-    const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
-    uint64_t value = 0;
-    for (char c : text) {
-        int d = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-        if (d < 0) return std::nullopt;
-        value = value * base + static_cast<uint64_t>(d);
-        if (value > limit) return std::nullopt;
-    }
-    const auto bits = static_cast<uint32_t>(value);
-    return static_cast<int32_t>(negative ? 0u - bits : bits);
+    if (!hex) return ParseStoredInteger(sign + std::string(text));
+    // Stored settings take up to 8 hexadecimal digits: leading zeros do not count here.
+    while (text.size() > 1 && text[0] == '0')
+        text.remove_prefix(1);
+    return ParseStoredInteger(sign + "$" + std::string(text));
 }
 
 namespace {

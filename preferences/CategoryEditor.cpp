@@ -125,26 +125,23 @@ void TForm2::EditCatNameChange() {
     EnableApply();
 }
 
-void TForm2::Button5Click() {
-    const int c = CurrentCategory();
+void TForm2::PickCategoryColor(core::Color core::TCatRec::*field) {
+    core::Color& color = WorkCats[CurrentCategory()].*field;
     std::optional<COLORREF> chosen =
-        winui::dialogs().ColorDialog(ToColorRef(WorkCats[c].ForeColor), ColorDialog1Colors);
+        winui::dialogs().ColorDialog(ToColorRef(color), ColorDialog1Colors);
     KeepCustomColors();
     if (!chosen) return;
-    WorkCats[c].ForeColor = static_cast<core::Color>(*chosen);
+    color = static_cast<core::Color>(*chosen);
     CB1.Invalidate();
     EnableApply();
 }
 
+void TForm2::Button5Click() {
+    PickCategoryColor(&core::TCatRec::ForeColor);
+}
+
 void TForm2::Button6Click() {
-    const int c = CurrentCategory();
-    std::optional<COLORREF> chosen =
-        winui::dialogs().ColorDialog(ToColorRef(WorkCats[c].BackColor), ColorDialog1Colors);
-    KeepCustomColors();
-    if (!chosen) return;
-    WorkCats[c].BackColor = static_cast<core::Color>(*chosen);
-    CB1.Invalidate();
-    EnableApply();
+    PickCategoryColor(&core::TCatRec::BackColor);
 }
 
 void TForm2::StyleBoxClick(winui::CheckBox& box, bool core::TCatRec::*field) {

@@ -141,6 +141,8 @@ private:
     void ShowValues(const core::PrefsValues& values);
     // After a run of the colour picker: its custom colours become the list window's entries.
     void KeepCustomColors();
+    // The colour picker for a colour of the category on show.
+    void PickCategoryColor(core::Color core::TCatRec::*field);
     void StyleBoxClick(winui::CheckBox& box, bool core::TCatRec::*field);
     void EnableApply();
     bool IsOwnForm(HWND hwnd) const;
