@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
-.PHONY: all deps build test test-native test-win run bench fuzz clean
+.PHONY: all deps build test test-native test-win run dist bench fuzz clean
 
 all: build
 
@@ -20,6 +20,9 @@ test-win: build
 
 run: build
 	@scripts/run.sh
+
+dist: build
+	@scripts/dist.sh
 
 bench: build
 	@scripts/bench.sh

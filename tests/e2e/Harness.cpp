@@ -21,15 +21,6 @@ bool RunningUnderWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-// A folder given by the build: under Wine it may be a Unix path, which is found on drive Z:.
-fs::path FolderFromEnvironment(const char* name) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return {};
-    std::string folder = text;
-    if (folder[0] == '/' && RunningUnderWine()) folder = "Z:" + folder;
-    return fs::path(folder);
-}
-
 fs::path ThisProgramFolder() {
     char buffer[MAX_PATH * 4];
     DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
@@ -62,19 +53,31 @@ void PumpMessages() {
     }
 }
 
-HKEY OpenUserKey(const char* subKey, REGSAM access) {
+HKEY OpenKey(HKEY root, const char* subKey, REGSAM access) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, access, &key) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExA(root, subKey, 0, access, &key) != ERROR_SUCCESS) return nullptr;
     return key;
+}
+
+HKEY OpenUserKey(const char* subKey, REGSAM access) {
+    return OpenKey(HKEY_CURRENT_USER, subKey, access);
 }
 
 constexpr const char* BackupKey = "Software\\Tyvo end-to-end tests backup";
 
 } // namespace
 
+fs::path PathFromEnvironment(const char* name) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return {};
+    std::string path = text;
+    if (path[0] == '/' && RunningUnderWine()) path = "Z:" + path;
+    return fs::path(path);
+}
+
 fs::path ProgramPath(const std::string& fileName) {
     std::vector<fs::path> folders;
-    if (fs::path fromBuild = FolderFromEnvironment("TYVO_BIN_DIR"); !fromBuild.empty())
+    if (fs::path fromBuild = PathFromEnvironment("TYVO_BIN_DIR"); !fromBuild.empty())
         folders.push_back(fromBuild);
     const char* dist = sizeof(void*) == 8 ? "win64" : "win32";
     fs::path here = ThisProgramFolder();
@@ -198,14 +201,14 @@ RegistrySandbox::~RegistrySandbox() {
     }
 }
 
-bool RegistrySandbox::KeyExists(const char* subKey) {
-    HKEY key = OpenUserKey(subKey, KEY_READ);
+bool RegistryKeyExists(HKEY root, const char* subKey) {
+    HKEY key = OpenKey(root, subKey, KEY_READ);
     if (key) RegCloseKey(key);
     return key != nullptr;
 }
 
-std::optional<std::string> RegistrySandbox::Value(const char* subKey, const char* name) {
-    HKEY key = OpenUserKey(subKey, KEY_READ);
+std::optional<std::string> RegistryValue(HKEY root, const char* subKey, const char* name) {
+    HKEY key = OpenKey(root, subKey, KEY_READ);
     if (!key) return std::nullopt;
     DWORD type = 0;
     DWORD size = 0;
@@ -225,6 +228,14 @@ std::optional<std::string> RegistrySandbox::Value(const char* subKey, const char
     }
     RegCloseKey(key);
     return text;
+}
+
+bool RegistrySandbox::KeyExists(const char* subKey) {
+    return RegistryKeyExists(HKEY_CURRENT_USER, subKey);
+}
+
+std::optional<std::string> RegistrySandbox::Value(const char* subKey, const char* name) {
+    return RegistryValue(HKEY_CURRENT_USER, subKey, name);
 }
 
 void RegistrySandbox::SetSetting(const char* name, const std::string& text) {

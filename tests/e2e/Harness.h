@@ -13,6 +13,7 @@
 //                                      put back after it: HKCU\Software\Quenby Software and the
 //                                      value "TyvoTodoList" of the two Run keys
 //   RegistrySandbox::Setting("Timer")  a stored setting as text (REG_SZ as is, DWORD in decimal)
+//   RegistryValue(HKEY_LOCAL_MACHINE, key, name)   the same for any root
 //   Process::Start(exe, {args}, dir)   CreateProcess; the destructor kills it if still running
 //   process.WaitForExit(timeout)       exit code, or nullopt on time-out
 //   WaitForWindow({pid, class, caption, visible}, timeout)
@@ -48,6 +49,9 @@ using std::chrono::milliseconds;
 
 // The full path of a built program; fails the test (and returns an empty path) when not found.
 std::filesystem::path ProgramPath(const std::string& fileName);
+// A path given by the build in an environment variable (a Unix path is found on drive Z: under
+// Wine); empty when the variable is not set.
+std::filesystem::path PathFromEnvironment(const char* name);
 
 // Processes this thread's messages until the condition holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout);
@@ -68,6 +72,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Registry keys and values of any root, for what the programs' installer writes under
+// HKEY_LOCAL_MACHINE. A value as text: REG_SZ as stored, REG_DWORD in decimal.
+bool RegistryKeyExists(HKEY root, const char* subKey);
+std::optional<std::string> RegistryValue(HKEY root, const char* subKey, const char* name);
 
 class RegistrySandbox {
 public:

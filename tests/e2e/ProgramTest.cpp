@@ -2,14 +2,12 @@
 // close requests, tyvoquit, session end, autosave, and editing and moving items with real key
 // presses and the mouse.
 #include "Harness.h"
+#include "ListFiles.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 using namespace e2e;
@@ -22,72 +20,6 @@ constexpr auto StartTime = 15s; // a cold Wine start of a process can take a few
 constexpr auto EndTime = 15s;
 constexpr const char* Program = "TyvoTodoList.exe";
 constexpr const char* FormClass = "WinuiForm";
-
-// --- list files
-
-struct Item {
-    int level;
-    std::string text;
-    int32_t category;
-    uint8_t expanded = 0;
-    uint8_t selected = 0;
-};
-
-// The list file: the item count, an 8-byte record per item, then the text part in pre-order.
-std::string ListFile(const std::vector<Item>& items) {
-    std::string bytes;
-    auto put32 = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-    };
-    put32(static_cast<int32_t>(items.size()));
-    for (const Item& item : items) {
-        put32(item.category);
-        bytes += static_cast<char>(item.expanded);
-        bytes += static_cast<char>(item.selected);
-        bytes += std::string(2, '\0');
-    }
-    for (const Item& item : items)
-        bytes += std::string(item.level, '\t') + item.text + "\r\n";
-    return bytes;
-}
-
-// A small list with sub-items: "Bread" is the selected item, its parent is open.
-const std::vector<Item> WorkItems = {
-    {0, "Shopping", 2, 1, 0},
-    {1, "Bread", 3, 0, 1},
-    {1, "Eggs", 2, 0, 0},
-    {0, "Call the bank", 1, 0, 0},
-};
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// The file's content, or nullopt while it does not exist or cannot be read.
-std::optional<std::string> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Waits until the file exists with exactly that content; the content last seen otherwise.
-::testing::AssertionResult FileBecomes(const fs::path& file, const std::string& expected,
-                                       milliseconds timeout) {
-    std::optional<std::string> seen;
-    if (WaitUntil(
-            [&] {
-                seen = ReadBytes(file);
-                return seen == expected;
-            },
-            timeout))
-        return ::testing::AssertionSuccess();
-    if (!seen) return ::testing::AssertionFailure() << file.string() << " does not exist";
-    return ::testing::AssertionFailure()
-           << file.string() << " holds " << ::testing::PrintToString(*seen) << "\n  expected "
-           << ::testing::PrintToString(expected);
-}
 
 // --- the program's windows
 
