@@ -8,7 +8,6 @@ Needs only the Python standard library.
 """
 
 import os
-import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -32,29 +31,15 @@ def blend(under, over):
 
 
 def picture(width, height, background, stamps):
-    """A picture of background(x, y) colours with each (rows, left, top) laid over it."""
+    """A picture of background(x, y) colours with each (rows, left, top) laid over it: rows of
+    opaque (r, g, b, 255) pixels."""
     px = [[background(x, y) for x in range(width)] for y in range(height)]
     for rows, left, top in stamps:
         for j, row in enumerate(rows):
             for i, p in enumerate(row):
                 if p[3]:
                     px[top + j][left + i] = blend(px[top + j][left + i], p)
-    return px
-
-
-def bmp_bytes(px):
-    """24-bit BMP, rows bottom-up."""
-    h, w = len(px), len(px[0])
-    stride = (w * 3 + 3) & ~3
-    data = bytearray()
-    for row in reversed(px):
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        data += line + b"\0" * (stride - len(line))
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info))
-    return header + info + bytes(data)
+    return [[(r, g, b, 255) for r, g, b in row] for row in px]
 
 
 def gradient(height):
@@ -74,7 +59,7 @@ def main():
     header = picture(150, 57, lambda x, y: WHITE, [(small, 150 - 48 - 8, (57 - 48) // 2)])
     for name, px in (("wizard.bmp", wizard), ("header.bmp", header)):
         with open(os.path.join(out, name), "wb") as f:
-            f.write(bmp_bytes(px))
+            f.write(icon.bmp_bytes(px))
 
 
 if __name__ == "__main__":
