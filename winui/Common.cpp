@@ -18,6 +18,32 @@ void Font::Set(const FontSpec& spec) {
     spec_ = spec;
 }
 
+HFONT FontStyles::Get(const FontSpec& base, bool bold, bool italic, bool underline) {
+    if (base.name != name_ || base.size != size_) {
+        for (Font& f : fonts_)
+            f = Font();
+        name_ = base.name;
+        size_ = base.size;
+    }
+    Font& font = fonts_[(bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)];
+    if (!font.Handle()) {
+        FontSpec spec;
+        spec.name = name_;
+        spec.size = size_;
+        spec.bold = bold;
+        spec.italic = italic;
+        spec.underline = underline;
+        font.Set(spec);
+    }
+    return font.Handle();
+}
+
+COLORREF ToColorRef(int32_t color) {
+    const auto c = static_cast<uint32_t>(color);
+    if ((c & 0xFF000000u) == 0x80000000u) return ::GetSysColor(static_cast<int>(c & 0xFF));
+    return c & 0xFFFFFFu;
+}
+
 unsigned CurrentModifiers() {
     unsigned mods = kNoMods;
     if (::GetKeyState(VK_SHIFT) < 0) mods |= kShift;

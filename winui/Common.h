@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,27 @@ private:
     std::unique_ptr<std::remove_pointer_t<HFONT>, Deleter> handle_;
     FontSpec spec_;
 };
+
+// One font face and size in every combination of bold, italic and underline, each made on first
+// use and kept for reuse until the face or size asked for changes. For code that paints many
+// items in a few styles.
+class FontStyles {
+public:
+    // The font of base's name and size with these styles (base's own styles are not looked at).
+    // The handle stays valid until the next call with another face or size, or destruction.
+    HFONT Get(const FontSpec& base, bool bold, bool italic, bool underline);
+
+private:
+    std::string name_;
+    int size_ = 0;
+    std::array<Font, 8> fonts_;
+};
+
+// A stored colour as GDI takes it: 0x00BBGGRR stays as it is; 0x80000000 plus a system colour
+// index (COLOR_WINDOW, ...) is that system colour now; any other top byte is dropped.
+COLORREF ToColorRef(int32_t color);
+
+enum class MouseButton { Left, Right, Middle };
 
 // Modifier keys held with a key, as a bit set.
 enum Modifiers : unsigned { kNoMods = 0, kShift = 1, kCtrl = 2, kAlt = 4 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -490,6 +491,49 @@ TEST(ShellTest, RecordingShellStandsInForShellExecute) {
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].text, "mailto:someone@example.com");
     EXPECT_NE(&shell(), &rec);
+}
+
+// --- fonts and colours for painting ---
+
+TEST(FontStylesTest, OneFontPerStyleKeptUntilTheFaceOrSizeChanges) {
+    FontStyles fonts;
+    FontSpec base{"Arial", 10};
+    std::set<HFONT> made;
+    for (int style = 0; style < 8; ++style) {
+        const bool bold = style & 1, italic = style & 2, underline = style & 4;
+        HFONT f = fonts.Get(base, bold, italic, underline);
+        EXPECT_EQ(fonts.Get(base, bold, italic, underline), f) << "reused";
+        made.insert(f);
+        LOGFONTA lf{};
+        ASSERT_EQ(::GetObjectA(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_STREQ(lf.lfFaceName, "Arial");
+        EXPECT_EQ(lf.lfWeight, bold ? FW_BOLD : FW_NORMAL) << style;
+        EXPECT_EQ(lf.lfItalic != 0, italic) << style;
+        EXPECT_EQ(lf.lfUnderline != 0, underline) << style;
+        EXPECT_EQ(lf.lfStrikeOut, 0) << style;
+    }
+    EXPECT_EQ(made.size(), 8u);
+    // The base's own styles do not matter; its size does.
+    FontSpec boldBase = base;
+    boldBase.bold = true;
+    HFONT plain = fonts.Get(boldBase, false, false, false);
+    LOGFONTA small{}, large{};
+    ::GetObjectA(plain, sizeof small, &small);
+    EXPECT_EQ(small.lfWeight, FW_NORMAL);
+    base.size = 20;
+    ::GetObjectA(fonts.Get(base, false, false, false), sizeof large, &large);
+    EXPECT_GT(std::abs(large.lfHeight), std::abs(small.lfHeight));
+}
+
+TEST(ColorTest, StoredColoursAsGdiTakesThem) {
+    const std::pair<uint32_t, COLORREF> cases[] = {
+        {0x00123456, 0x123456},
+        {0x7F123456, 0x123456}, // an unknown top byte is dropped
+        {0x80000000 | COLOR_WINDOW, ::GetSysColor(COLOR_WINDOW)},
+        {0x80000000 | COLOR_HIGHLIGHT, ::GetSysColor(COLOR_HIGHLIGHT)},
+    };
+    for (auto [stored, shown] : cases)
+        EXPECT_EQ(ToColorRef(static_cast<int32_t>(stored)), shown) << std::hex << stored;
 }
 
 // --- the tree view beyond the item tree ---
