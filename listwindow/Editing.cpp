@@ -143,10 +143,3 @@ void TForm1::TVDblClick() {
     // action, and a failure shows nothing.
     winui::shell().Open(Handle(), mail ? "mailto:" + text : text);
 }
-
-void TForm1::TVCustomDraw(winui::ItemDrawArgs& args) {
-    // The item under the editor is not drawn, so the tree does not paint over the editor.
-    if (args.stage == winui::DrawStage::PrePaint && Editing && EditIndex >= 0 &&
-        EditIndex < TV.Count() && args.node == TV.NodeAt(EditIndex))
-        args.defaultDraw = false;
-}

@@ -123,9 +123,13 @@ void TForm1::CreateControls() {
     TV.SetContextMenu(&PopupMenu1);
     TV.OnDblClick = [this] { TVDblClick(); };
     TV.OnEnter = [this] { TVEnter(); };
-    TV.OnCustomDraw = [this](winui::ItemDrawArgs& args) { TVCustomDraw(args); };
     TV.OnDragOver = [this](core::Node, POINT pt) { return TVDragOver(pt); };
     TV.OnDragDrop = [this](core::Node, POINT pt) { TVDragDrop(pt); };
+    TV.OnCustomDraw = [this](winui::ItemDrawArgs& args) { TVAdvancedCustomDrawItem(args); };
+    TV.OnChange = [this] { TVChange(); };
+    // The tree reports the right button once it is clear that no drag begins, before the
+    // context menu opens.
+    TV.OnRightClick = [this](POINT pt) { TVMouseDown(winui::MouseButton::Right, pt.x, pt.y); };
 
     // The editor lies over the tree, so it is made after it and kept on top.
     Edit1.Create(me, {{0, 0, 100, 21}, false, true, true});
@@ -213,12 +217,14 @@ void TForm1::CreateMenus() {
         p.radioItem = true;
         p.groupIndex = 1;
         p.shortcut = {static_cast<UINT>('0' + n), kCtrl};
+        p.onClick = [this](MenuItem& sender) { Priority11Click(sender); };
         Priority[n] = &category.Add(std::move(p));
         MenuItemParams q;
         q.caption = "Category " + std::to_string(n);
         q.tag = n;
         q.radioItem = true;
         q.groupIndex = 1;
+        q.onClick = [this](MenuItem& sender) { PopPriority11Click(sender); };
         PopPriority[n] = &PopupMenu1.Add(std::move(q));
     }
 
@@ -385,16 +391,6 @@ void TForm1::Options1Click() {
     }
     Form2->ShowModal();
     RegisterGlobalHotKey();
-}
-
-void TForm1::SetPriorityMenuItem(MenuItem& item, int n) {
-    const std::string& name = Settings.Categories[n].Name;
-    if (name.empty() || name[0] == '(') {
-        item.SetVisible(false);
-    } else {
-        item.SetCaption(name);
-        item.SetVisible(true);
-    }
 }
 
 // --- closing ---

@@ -129,7 +129,6 @@ public:
     void TVDblClick();
     void Edit1Exit();
     void TVEnter();
-    void TVCustomDraw(winui::ItemDrawArgs& args);
 
     // --- moving ---
     void UpBtnClick();
@@ -144,6 +143,19 @@ public:
 
     // --- categories ---
     void SetPriorityMenuItem(winui::MenuItem& item, int n);
+    // The nine main menu items (sender's tag is the category); also Ctrl+1..9, Ctrl+keypad 1..9.
+    void Priority11Click(winui::MenuItem& sender);
+    void PopPriority11Click(winui::MenuItem& sender); // the nine context menu items
+    void TVChange();                                  // the selection changed (after the delay)
+    void TVMouseDown(winui::MouseButton button, int x, int y);
+
+    // --- keyboard ---
+    // Key preview: sees the keys the shortcut hook and the menus left; never consumes one.
+    void FormKeyDown(UINT key, unsigned shift);
+
+    // --- drawing ---
+    // Every item in its category's look; the item under the editor not at all.
+    void TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args);
 
     // The autosave interval now in force.
     unsigned TimerInterval() const { return Timer1.Enabled() ? Timer1.Interval() : 0; }
@@ -154,6 +166,7 @@ protected:
     void OnClose(winui::CloseAction& action) override;
     void OnSize(int clientWidth, int clientHeight) override;
     void OnShortCut(UINT key, bool& handled) override;
+    void OnKeyPreview(UINT& key, unsigned mods) override { FormKeyDown(key, mods); }
 
 private:
     using ProcHook = winui::MemberProcHook<TForm1>;
@@ -207,6 +220,10 @@ private:
     core::DropTarget DropTargetAt(POINT clientPoint) const;
     // The last item shown of parent's subtree (of the whole list for nullptr).
     core::Node LastShownIn(core::Node parent) const;
+    // Steps shared by the two category menus: false when the selected item has no record.
+    bool SetSelectedCategory(winui::MenuItem& sender);
+    // Checks the item of `items` for n's category, when n has a record with a valid one.
+    void CheckCategoryOf(core::Node n, const std::array<winui::MenuItem*, 10>& items);
 
     // core::HistoryView
     void EndEdit() override { Edit1Exit(); }
@@ -242,6 +259,7 @@ private:
 
     ListWindowEnv env_;
     core::SettingsStore& store_;
+    winui::FontStyles itemFonts_; // the item fonts, one per style
     ProcHook hook_{*this, &TForm1::WindowHook};
     ProcHook editorHook_{*this, &TForm1::Edit1Hook};
 };

@@ -1,0 +1,86 @@
+// Item drawing: every item in its category's colours and font styles, a cut item faded, the
+// selected item with a focus rectangle, the item under the in-place editor left blank.
+#include "listwindow/Unit1.h"
+
+#include <windows.h>
+
+namespace {
+
+// Half of n rounded to the nearest whole number, halves to the even one.
+int HalfToEven(int n) {
+    int half = n / 2;
+    return (n % 2 != 0 && half % 2 != 0) ? half + 1 : half;
+}
+
+struct ItemLook {
+    HFONT font;
+    COLORREF fore;
+    COLORREF back;
+    bool strike;
+};
+
+// The item's label cell: filled with the background, the text 2 pixels right of and 1 below the
+// cell's corner, and the strike line across the text's width in the text colour.
+void PaintLabel(HDC dc, const RECT& r, const std::string& text, const ItemLook& look) {
+    HGDIOBJ oldFont = ::SelectObject(dc, look.font);
+    ::SetBkColor(dc, look.back);
+    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    ::SetTextColor(dc, look.fore);
+    ::SetBkMode(dc, OPAQUE);
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const int len = static_cast<int>(text.size());
+    ::TextOutA(dc, r.left + 2, r.top + 1, text.data(), len);
+    if (look.strike) {
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text.data(), len, &size);
+        const int y = r.top + 2 + HalfToEven(r.bottom - r.top);
+        HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(DC_PEN));
+        ::SetDCPenColor(dc, look.fore);
+        ::MoveToEx(dc, r.left + 2, y, nullptr);
+        ::LineTo(dc, r.left + 2 + size.cx, y); // the end point is not drawn
+        ::SelectObject(dc, oldPen);
+    }
+    ::SelectObject(dc, oldFont);
+}
+
+} // namespace
+
+void TForm1::TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args) {
+    // The editor stands on an empty row: its item is not drawn at all.
+    if (Editing && EditIndex >= 0 && EditIndex < TV.Count() && args.node == TV.NodeAt(EditIndex)) {
+        args.defaultDraw = false;
+        return;
+    }
+    args.defaultDraw = true;
+    const bool postPaint = args.stage == winui::DrawStage::PostPaint;
+    const RECT r = postPaint ? TV.TextRect(args.node) : RECT{};
+    // An item without a record (or with a number the table has no entry for) is left to the
+    // control's own drawing.
+    const core::TItemRec* rec = TV.Record(args.node);
+    const bool painted = rec && core::ValidCategory(rec->Category);
+    if (painted) {
+        const core::TCatRec& cat = Settings.Categories[static_cast<size_t>(rec->Category)];
+        ItemLook look{itemFonts_.Get(TV.GetFont(), cat.Bold, cat.Italic, cat.Underline),
+                      winui::ToColorRef(cat.ForeColor), winui::ToColorRef(cat.BackColor),
+                      cat.Strikethrough};
+        if (TV.CutMark(args.node)) {
+            // Faded from the colour as shown, so a system colour fades from its actual value.
+            look.fore = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.fore)));
+            look.back = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.back)));
+        }
+        if (!postPaint) {
+            // The control draws the item with these: never the highlight colours.
+            args.textColor = look.fore;
+            args.backColor = look.back;
+            args.font = look.font;
+        } else {
+            // What the control drew is painted over; the strike line is ours alone. (Painting the
+            // same in the pre-paint stage would only be covered by the control's drawing.)
+            PaintLabel(args.dc, r, TV.Text(args.node), look);
+        }
+    }
+    // The selected item gets the dotted rectangle with or without the focus. An item left to the
+    // control has the control's own rectangle while the tree has the focus: a second one, drawn
+    // by inverting, would cancel it.
+    if (postPaint && args.selected && (painted || !TV.Focused())) ::DrawFocusRect(args.dc, &r);
+}

@@ -1,0 +1,305 @@
+// Category commands in the list window: the two category menus' captions, visibility and check
+// marks, choosing a category by menu, key and context menu, and the right button in the tree.
+#include "ListWindowFixture.h"
+
+#include "core/Moving.h"
+
+using namespace tyvo_test;
+using winui::MenuItem;
+
+namespace {
+
+// A with two sub-items, then B; categories 1, 4, 5 and 3.
+const std::vector<Item> kList = {{0, "A", 1}, {1, "A1", 4}, {1, "A2", 5}, {0, "B", 3}};
+
+// What the menu shows for an item: -1 when it is not in its menu, else whether it is checked.
+int ShownCheck(const MenuItem& item) {
+    UINT state = ::GetMenuState(item.ParentMenu(), item.CommandId(), MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1)) return -1;
+    return (state & MF_CHECKED) ? 1 : 0;
+}
+
+std::string ShownText(const MenuItem& item) {
+    char text[128] = {};
+    ::GetMenuStringA(item.ParentMenu(), item.CommandId(), text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+// The categories whose item is checked in one of the two menus, as digits ("" for none).
+std::string Checked(const std::array<MenuItem*, 10>& items) {
+    std::string out;
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        if (items[n]->Checked()) out += static_cast<char>('0' + n);
+    return out;
+}
+
+// Opens the tree's context menu with `open` and closes it once it shows; returns the context
+// menu's check marks as they showed ("" when the menu never opened).
+std::string MarksShownByTheContextMenu(TForm1& f, const std::function<void()>& open) {
+    std::string shown;
+    winui::Timer closer;
+    closer.SetInterval(20);
+    closer.OnTimer = [&] {
+        if (!::FindWindowA("#32768", nullptr)) return;
+        shown = "open:";
+        for (int n = 1; n <= core::kCategoryCount; ++n)
+            if (ShownCheck(*f.PopPriority[n]) == 1) shown += static_cast<char>('0' + n);
+        ::EndMenu();
+    };
+    closer.SetEnabled(true);
+    open();
+    Pump();
+    closer.SetEnabled(false);
+    return shown;
+}
+
+} // namespace
+
+class CategoriesTest : public ListWindowTest {
+protected:
+    TForm1& Shown(const std::vector<Item>& items) {
+        TForm1& f = MakeWith(items);
+        core::ExpandAll(f.TV);
+        f.Show();
+        ::SetForegroundWindow(f.Handle());
+        f.TV.SetFocus();
+        Pump();
+        return f;
+    }
+    core::Node At(int i) const { return form->TV.NodeAt(i); }
+    int CategoryAt(int i) const { return form->TV.Record(At(i))->Category; }
+    void Select(int i) { form->TV.Select(At(i)); }
+};
+
+TEST_F(CategoriesTest, MenuCaptionsAndVisibilityFollowTheNames) {
+    const std::pair<int, const char*> names[] = {
+        {1, "Urgent"}, {2, ""}, {3, "(hidden)"}, {4, "Done"}, {5, " (shown)"},
+    };
+    for (auto [n, name] : names)
+        store.SetString("Name" + std::to_string(n), name);
+    TForm1& f = Make();
+    for (auto [n, name] : names) {
+        SCOPED_TRACE(name);
+        const bool shown = *name != '\0' && *name != '(';
+        for (MenuItem* item : {f.Priority[n], f.PopPriority[n]}) {
+            EXPECT_EQ(item->Visible(), shown);
+            EXPECT_EQ(ShownCheck(*item), shown ? 0 : -1);
+            if (shown) {
+                EXPECT_EQ(item->Caption(), name);
+            }
+        }
+        if (shown) {
+            EXPECT_EQ(ShownText(*f.Priority[n]), name + std::string("\tCtrl+") + char('0' + n));
+            EXPECT_EQ(ShownText(*f.PopPriority[n]), name);
+        }
+    }
+    // Unnamed categories read as "Not set".
+    EXPECT_EQ(f.Priority[9]->Caption(), "Not set");
+    EXPECT_TRUE(f.Priority[9]->Visible());
+    EXPECT_EQ(::GetMenuItemCount(f.Priority[1]->ParentMenu()), 7);
+    EXPECT_EQ(::GetMenuItemCount(f.PopupMenu1.Handle()), 7);
+
+    // Renamed (as the preferences dialog does), the items show again in their place.
+    f.Settings.Categories[3].Name = "Back";
+    f.Settings.Categories[4].Name = "(gone)";
+    for (int n : {3, 4}) {
+        f.SetPriorityMenuItem(*f.Priority[n], n);
+        f.SetPriorityMenuItem(*f.PopPriority[n], n);
+    }
+    EXPECT_EQ(ShownText(*f.Priority[3]), "Back\tCtrl+3");
+    EXPECT_EQ(::GetMenuItemID(f.PopupMenu1.Handle(), 1), f.PopPriority[3]->CommandId());
+    EXPECT_EQ(ShownCheck(*f.PopPriority[4]), -1);
+}
+
+TEST_F(CategoriesTest, KeysGiveTheCategoryAlsoWhenItsMenuItemIsHidden) {
+    store.SetString("Name3", "(hidden)");
+    TForm1& f = Shown(kList);
+    ASSERT_FALSE(f.Priority[3]->Visible());
+    Select(3);
+    struct Case {
+        UINT key;
+        unsigned mods;
+        int category; // afterwards
+        int undoSteps;
+    };
+    const Case cases[] = {
+        {'3', winui::kCtrl, 3, 1}, // hidden, still works
+        {'7', winui::kCtrl, 7, 2},
+        {VK_NUMPAD3, winui::kCtrl, 3, 3}, // the keypad too
+        {VK_NUMPAD9, winui::kCtrl, 9, 4},
+        {VK_NUMPAD5, winui::kCtrl | winui::kShift, 9, 4}, // only Ctrl alone
+        {VK_NUMPAD5, winui::kCtrl | winui::kAlt, 9, 4},
+        {VK_NUMPAD5, winui::kNoMods, 9, 4},
+        {'5', winui::kNoMods, 9, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " mods " + std::to_string(c.mods));
+        PressKey(f.TV.Handle(), c.key, c.mods);
+        EXPECT_EQ(CategoryAt(3), c.category);
+        EXPECT_EQ(f.History.UndoCount, c.undoSteps);
+        EXPECT_EQ(Checked(f.Priority), std::to_string(c.category));
+    }
+}
+
+TEST_F(CategoriesTest, CtrlKeypadInTheEditorIsLeftToTheEditor) {
+    TForm1& f = Shown(kList);
+    Select(3);
+    f.EditBtnClick();
+    ASSERT_TRUE(f.Editing);
+    PressKey(f.Edit1.Handle(), VK_NUMPAD2, winui::kCtrl);
+    EXPECT_TRUE(f.Editing);
+    EXPECT_EQ(CategoryAt(3), 3);
+    // Ctrl+digit is a menu key: it commits the edit and acts.
+    f.Edit1.SetText("Typed");
+    PressKey(f.Edit1.Handle(), '2', winui::kCtrl);
+    EXPECT_FALSE(f.Editing);
+    EXPECT_EQ(f.TV.Text(At(3)), "Typed");
+    EXPECT_EQ(CategoryAt(3), 2);
+}
+
+TEST_F(CategoriesTest, EveryChoiceIsOneUndoStepEvenWithoutAChange) {
+    TForm1& f = Shown(kList);
+    Select(3);
+    f.Priority[3]->Click(); // the category it has
+    EXPECT_EQ(f.History.UndoCount, 1);
+    EXPECT_EQ(CategoryAt(3), 3);
+    EXPECT_TRUE(f.Undo1->Enabled());
+    EXPECT_EQ(Checked(f.Priority), "3");
+    EXPECT_EQ(ShownCheck(*f.Priority[3]), 1);
+
+    f.Priority[6]->Click();
+    EXPECT_EQ(f.History.UndoCount, 2);
+    EXPECT_EQ(CategoryAt(3), 6);
+    EXPECT_EQ(Checked(f.Priority), "6");
+    EXPECT_EQ(Checked(f.PopPriority), "") << "the context menu's mark waits for a right click";
+
+    f.UndoBtnClick();
+    EXPECT_EQ(f.TV.Record(f.TV.NodeAt(3))->Category, 3);
+    f.UndoBtnClick();
+    EXPECT_EQ(Outline(f.TV), Outline(kList));
+}
+
+TEST_F(CategoriesTest, TheMainMenuMarkFollowsTheSelectionAfterTheDelay) {
+    TForm1& f = Shown(kList);
+    Select(0);
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "1"; }));
+    Select(2);
+    EXPECT_EQ(Checked(f.Priority), "1") << "not before the tree's change delay";
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "5"; }));
+    EXPECT_EQ(ShownCheck(*f.Priority[5]), 1);
+    EXPECT_EQ(ShownCheck(*f.Priority[1]), 0);
+    EXPECT_EQ(Checked(f.PopPriority), "");
+}
+
+TEST_F(CategoriesTest, ItemsWithoutARecordOrWithABadNumberAreLeftAlone) {
+    TForm1& f = Shown(kList);
+    f.TV.SetRecord(At(1), nullptr);
+    f.TV.Record(At(2))->Category = 12; // as nothing but a damaged list could give
+    Select(0);
+    f.TVChange();
+    f.TVMouseDown(winui::MouseButton::Right, 1, 1);
+    ASSERT_EQ(Checked(f.Priority), "1");
+    ASSERT_EQ(Checked(f.PopPriority), "1");
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        Select(i);
+        f.TVChange();
+        RECT r = f.TV.TextRect(At(i));
+        f.TVMouseDown(winui::MouseButton::Right, r.left + 2, r.top + 2);
+        EXPECT_EQ(f.TV.Selected(), At(i));
+        EXPECT_EQ(Checked(f.Priority), "1");
+        EXPECT_EQ(Checked(f.PopPriority), "1");
+    }
+    Select(1);
+    f.Priority[4]->Click();
+    f.PopPriority[4]->Click();
+    EXPECT_EQ(f.TV.Record(At(1)), nullptr);
+    EXPECT_EQ(f.History.UndoCount, 0);
+    EXPECT_EQ(Checked(f.Priority), "1");
+    EXPECT_EQ(Checked(f.PopPriority), "1");
+}
+
+TEST_F(CategoriesTest, OnAnEmptyListTheCommandsDoNothing) {
+    TForm1& f = Shown({});
+    f.Priority[1]->Click();
+    f.PopPriority[1]->Click();
+    f.TVMouseDown(winui::MouseButton::Right, 5, 5);
+    f.TVChange();
+    EXPECT_EQ(f.TV.Count(), 0);
+    EXPECT_EQ(f.History.UndoCount, 0);
+    EXPECT_EQ(Checked(f.Priority), "");
+    EXPECT_EQ(Checked(f.PopPriority), "");
+}
+
+TEST_F(CategoriesTest, RightButtonSelectsTheItemAtThePointerOrTheLastOne) {
+    std::vector<Item> items = kList;
+    items.push_back({0, "C", 2});
+    items.push_back({1, "C1", 6});
+    TForm1& f = Shown(items);
+    f.TV.SetExpanded(At(0), false);
+    f.TV.SetExpanded(At(4), false);
+    RECT b = f.TV.TextRect(At(3));
+    struct Case {
+        const char* name;
+        winui::MouseButton button;
+        POINT at;
+        int selected;
+        const char* popMark;
+    };
+    const Case cases[] = {
+        {"left button", winui::MouseButton::Left, {b.left + 2, b.top + 2}, 0, ""},
+        {"on B", winui::MouseButton::Right, {b.left + 2, b.top + 2}, 3, "3"},
+        {"right of B", winui::MouseButton::Right, {b.right + 30, b.top + 2}, 3, "3"},
+        // Below the items: the last in tree order, inside a collapsed item, which opens.
+        {"below", winui::MouseButton::Right, {b.left, b.bottom + 60}, 5, "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(0);
+        f.TVMouseDown(c.button, c.at.x, c.at.y);
+        EXPECT_EQ(f.TV.Selected(), At(c.selected));
+        EXPECT_EQ(Checked(f.PopPriority), c.popMark);
+    }
+    EXPECT_TRUE(f.TV.Expanded(At(4)));
+    EXPECT_FALSE(f.TV.Expanded(At(0)));
+}
+
+TEST_F(CategoriesTest, RightClickOpensTheContextMenuAndItsChoiceMarksBothMenus) {
+    TForm1& f = Shown(kList);
+    Select(0);
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "1"; }));
+
+    // A right click on A2: selected, and the menu opens with its category checked.
+    RECT r = f.TV.TextRect(At(2));
+    POINT pt{r.left + 3, (r.top + r.bottom) / 2};
+    POINT screen = pt;
+    ::ClientToScreen(f.TV.Handle(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    EXPECT_EQ(MarksShownByTheContextMenu(f,
+                                         [&] {
+                                             ::PostMessageA(f.TV.Handle(), WM_RBUTTONUP, 0,
+                                                            MAKELPARAM(pt.x, pt.y));
+                                             ::SendMessageA(f.TV.Handle(), WM_RBUTTONDOWN,
+                                                            MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+                                         }),
+              "open:5");
+    EXPECT_EQ(f.TV.Selected(), At(2));
+
+    // A choice there: the item's category, both menus' marks, one undo step.
+    f.PopPriority[7]->Click();
+    EXPECT_EQ(CategoryAt(2), 7);
+    EXPECT_EQ(Checked(f.PopPriority), "7");
+    EXPECT_EQ(Checked(f.Priority), "7");
+    EXPECT_EQ(f.History.UndoCount, 1);
+
+    // Opened from the keyboard on another item, the menu shows the mark of the last choice.
+    Select(3);
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "3"; }));
+    EXPECT_EQ(MarksShownByTheContextMenu(f,
+                                         [&] {
+                                             ::SendMessageA(f.TV.Handle(), WM_CONTEXTMENU,
+                                                            reinterpret_cast<WPARAM>(f.TV.Handle()),
+                                                            -1);
+                                         }),
+              "open:7");
+}
