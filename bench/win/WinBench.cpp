@@ -147,6 +147,26 @@ public:
             });
         Check(count);
 
+        // A category for an item near the end: the snapshot and the tree redrawn.
+        int category = 1;
+        Time(
+            results, "Priority11Click " + n, count,
+            [&] {
+                form_->TV.Select(form_->TV.NodeAt(count - 10));
+                category = category % 9 + 1;
+            },
+            [&] {
+                form_->Priority11Click(*form_->Priority[static_cast<size_t>(category)]);
+                Pump();
+            });
+        CheckCategory(count - 10, category);
+
+        // Every row on a large window painted in its category's look, near the end of the list.
+        form_->SetBounds({0, 0, 1000, 1000});
+        form_->TV.SetTopItem(form_->TV.NodeAt(count - 60));
+        Time(results, "repaint " + n, count, {}, [&] { PaintTree(); });
+        CheckPainted(count - 60);
+
         // A new item after one near the end, its editor opened and closed.
         int expected = count;
         Time(
@@ -168,7 +188,42 @@ public:
     bool Failed() const { return failed_ || !dialogs_.Asked().empty(); }
 
 private:
+    // The tree's client area painted into a memory bitmap, as a repaint paints the window.
+    void PaintTree() {
+        RECT c{};
+        ::GetClientRect(form_->TV.Handle(), &c);
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP bmp = ::CreateCompatibleBitmap(screen, c.right, c.bottom);
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ old = ::SelectObject(dc, bmp);
+        ::SendMessageA(form_->TV.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                       PRF_CLIENT | PRF_ERASEBKGND);
+        RECT r = form_->TV.TextRect(form_->TV.TopItem());
+        painted_ = ::GetPixel(dc, r.left, r.top);
+        ::SelectObject(dc, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(dc);
+    }
+
     // A case that did not do its work would make its time meaningless.
+    void CheckCategory(int index, int category) {
+        const core::TItemRec* rec = form_->TV.Record(form_->TV.NodeAt(index));
+        if (!rec || rec->Category != category) {
+            std::printf("!! item %d does not have category %d\n", index, category);
+            failed_ = true;
+        }
+    }
+    void CheckPainted(int index) {
+        const core::TItemRec* rec = form_->TV.Record(form_->TV.NodeAt(index));
+        const auto back = static_cast<COLORREF>(
+            form_->Settings.Categories[static_cast<size_t>(rec->Category)].BackColor);
+        if (painted_ != back) {
+            std::printf("!! item %d was not painted in its category's background\n", index);
+            failed_ = true;
+        }
+    }
+
     void Check(int count) {
         if (form_->TV.Count() != count) {
             std::printf("!! the list holds %d items, expected %d\n", form_->TV.Count(), count);
@@ -182,6 +237,7 @@ private:
     winui::RecordingShell shell_;
     std::unique_ptr<TForm1> form_;
     bool failed_ = false;
+    COLORREF painted_ = 0; // the first visible row's cell, as last painted
 };
 
 } // namespace
