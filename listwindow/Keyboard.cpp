@@ -14,6 +14,10 @@ void TForm1::OnShortCut(UINT key, bool& handled) {
     } else if (!Editing && (key == VK_SPACE || key == VK_RETURN)) {
         EditBtnClick();
         handled = true;
+    } else if (key == VK_F1) {
+        // Help, also while an edit is open: the help file at its contents, as "Help File...".
+        Documentation1Click();
+        handled = true;
     }
 }
 

@@ -145,9 +145,7 @@ void TForm1::CreateMenus() {
     using winui::kCtrl;
     using winui::kNoMods;
     using winui::kShift;
-    auto cmd = [this](void (TForm1::*f)()) {
-        return [this, f](MenuItem&) { (this->*f)(); };
-    };
+    auto cmd = [this](void (TForm1::*f)()) { return [this, f](MenuItem&) { (this->*f)(); }; };
     auto item = [](MenuItem& menu, const char* caption, std::function<void(MenuItem&)> click = {},
                    ShortCut sc = {}) -> MenuItem* {
         MenuItemParams p;
@@ -198,8 +196,7 @@ void TForm1::CreateMenus() {
         item(items, "New Sub-item     ", cmd(&TForm1::NewSubBtnClick), {VK_INSERT, kCtrl});
     EditItem1 = item(items, "Edit Item", cmd(&TForm1::EditBtnClick), {VK_F2, kNoMods});
     DeleteItem1 = item(items, "Delete Item", cmd(&TForm1::DelBtnClick), {VK_DELETE, kCtrl});
-    DuplicateItem1 =
-        item(items, "Duplicate Item", cmd(&TForm1::DuplicateItem1Click), {'D', kCtrl});
+    DuplicateItem1 = item(items, "Duplicate Item", cmd(&TForm1::DuplicateItem1Click), {'D', kCtrl});
     separator(items);
     Moveup1 = item(items, "Move up", cmd(&TForm1::UpBtnClick), {VK_UP, kCtrl});
     MoveDown1 = item(items, "Move down", cmd(&TForm1::DownBtnClick), {VK_DOWN, kCtrl});
@@ -247,11 +244,11 @@ void TForm1::CreateMenus() {
     Options2 = item(options, "Preferences...", cmd(&TForm1::Options1Click), {'P', kCtrl});
 
     MenuItem& help = MainMenu1.Add(named("Help"));
-    Documentation1 = item(help, "Help File...");
-    keyboardShortcuts1 = item(help, "Keyboard Shortcuts...");
-    Website1 = item(help, "Go to Website...");
+    Documentation1 = item(help, "Help File...", cmd(&TForm1::Documentation1Click));
+    keyboardShortcuts1 = item(help, "Keyboard Shortcuts...", cmd(&TForm1::keyboardShortcuts1Click));
+    Website1 = item(help, "Go to Website...", cmd(&TForm1::Website1Click));
     separator(help);
-    About1 = item(help, "About...");
+    About1 = item(help, "About...", cmd(&TForm1::About1Click));
 
     SetMenu(&MainMenu1);
 }
@@ -266,17 +263,18 @@ void TForm1::FormCreate() {
     CutIndex = -1;
     CopyIndex = -1;
     // 5. Every setting, each applied as soon as it is read.
-    bool firstStart = core::ReadSettings(store_, env_.programFolder, Settings,
-                                         [this](std::string_view name, const core::Settings& s) {
-                                             ApplySetting(name, s);
-                                         });
+    bool firstStart = core::ReadSettings(
+        store_, env_.programFolder, Settings,
+        [this](std::string_view name, const core::Settings& s) { ApplySetting(name, s); });
     // 6. First start: the category table is in place already; the autorun values follow.
     if (firstStart && env_.writeAutoRun) {
         winui::Guard([this] { env_.writeAutoRun(env_.exePath); });
     }
     // 7. The category menus.
-    for (int n = 1; n <= core::kCategoryCount; ++n) SetPriorityMenuItem(*Priority[n], n);
-    for (int n = 1; n <= core::kCategoryCount; ++n) SetPriorityMenuItem(*PopPriority[n], n);
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        SetPriorityMenuItem(*Priority[n], n);
+    for (int n = 1; n <= core::kCategoryCount; ++n)
+        SetPriorityMenuItem(*PopPriority[n], n);
     // 8. The command line: a list file to open, or a preferences file to load.
     const std::string& a = env_.argument;
     if (!a.empty()) {
@@ -356,7 +354,9 @@ void TForm1::InitialLoad(const std::string& argument) {
     }
 }
 
-void TForm1::UpdateTitle() { SetCaption(ListWindowTitle(CurrentFile, ShowFilename1->Checked())); }
+void TForm1::UpdateTitle() {
+    SetCaption(ListWindowTitle(CurrentFile, ShowFilename1->Checked()));
+}
 
 unsigned TForm1::HotKeyModifiers() const {
     unsigned mods = 0;
@@ -438,13 +438,17 @@ void TForm1::CloseQuery(bool& canClose) {
     }
 }
 
-void TForm1::OnClose(winui::CloseAction& action) { action = winui::CloseAction::Hide; }
+void TForm1::OnClose(winui::CloseAction& action) {
+    action = winui::CloseAction::Hide;
+}
 
 void TForm1::Exit1Click() {
     Edit1Exit();
     FormCloseQuery();
-    if (env_.terminate) env_.terminate();
-    else App().Terminate();
+    if (env_.terminate)
+        env_.terminate();
+    else
+        App().Terminate();
 }
 
 void TForm1::MinimizetoTray1Click() {
@@ -466,7 +470,9 @@ void TForm1::ShowFilename1Click() {
 
 // --- layout and window procedure ---
 
-void TForm1::OnSize(int, int) { LayoutControls(); }
+void TForm1::OnSize(int, int) {
+    LayoutControls();
+}
 
 void TForm1::LayoutControls() {
     if (!TV.Handle()) return;
@@ -517,20 +523,35 @@ LRESULT TForm1::WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
 
 void TForm1::ClearCutMarks() {
     if (CutIndex >= 0) {
-        for (int i = CutIndex; i < TV.Count(); ++i) TV.SetCutMark(TV.NodeAt(i), false);
+        for (int i = CutIndex; i < TV.Count(); ++i)
+            TV.SetCutMark(TV.NodeAt(i), false);
     }
     CutIndex = -1;
 }
 
-void TForm1::SetUndoEnabled(bool enabled) { Undo1->SetEnabled(enabled); }
-void TForm1::SetRedoEnabled(bool enabled) { Redo1->SetEnabled(enabled); }
+void TForm1::SetUndoEnabled(bool enabled) {
+    Undo1->SetEnabled(enabled);
+}
+void TForm1::SetRedoEnabled(bool enabled) {
+    Redo1->SetEnabled(enabled);
+}
 
-int TForm1::TopIndex() { return TV.Count() > 0 ? TV.IndexOf(TV.TopItem()) : -1; }
+int TForm1::TopIndex() {
+    return TV.Count() > 0 ? TV.IndexOf(TV.TopItem()) : -1;
+}
 
-void TForm1::MakeVisible(int index) { TV.EnsureVisible(TV.NodeAt(index)); }
+void TForm1::MakeVisible(int index) {
+    TV.EnsureVisible(TV.NodeAt(index));
+}
 
-void TForm1::Repaint() { TV.Invalidate(); }
+void TForm1::Repaint() {
+    TV.Invalidate();
+}
 
-void TForm1::UndoBtnClick() { History.Undo(); }
+void TForm1::UndoBtnClick() {
+    History.Undo();
+}
 
-void TForm1::Redo1Click() { History.Redo(); }
+void TForm1::Redo1Click() {
+    History.Redo();
+}

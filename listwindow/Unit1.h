@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+class TAboutForm;
+
 // What the list window gets from the program that makes it.
 struct ListWindowEnv {
     core::SettingsStore* store = nullptr; // the settings (the registry in the program)
@@ -72,17 +74,17 @@ public:
     std::array<winui::MenuItem*, 10> Priority{};    // Priority11 .. Priority91 at 1 .. 9
     std::array<winui::MenuItem*, 10> PopPriority{}; // PopPriority11 .. PopPriority91
     winui::MenuItem *ShowToolbar1 = nullptr, *ShowFilename1 = nullptr, *Options2 = nullptr;
-    winui::MenuItem *Documentation1 = nullptr, *keyboardShortcuts1 = nullptr,
-                    *Website1 = nullptr, *About1 = nullptr;
+    winui::MenuItem *Documentation1 = nullptr, *keyboardShortcuts1 = nullptr, *Website1 = nullptr,
+                    *About1 = nullptr;
 
     // --- state ---
-    core::Settings Settings;   // every stored value; Categories, NewItemPriority, ... live here
-    core::History History;     // the undo and redo snapshots
-    std::string CurrentFile;   // the list's file; empty when the list has none
+    core::Settings Settings; // every stored value; Categories, NewItemPriority, ... live here
+    core::History History;   // the undo and redo snapshots
+    std::string CurrentFile; // the list's file; empty when the list has none
     bool PendingPrefsFile = false;
-    bool Editing = false;      // the in-place editor is open
-    int EditIndex = 0;         // absolute index of the item being edited
-    bool JustCreated = false;  // New Item made the snapshot the following edit would take
+    bool Editing = false;     // the in-place editor is open
+    int EditIndex = 0;        // absolute index of the item being edited
+    bool JustCreated = false; // New Item made the snapshot the following edit would take
     int CutIndex = -1;
     int CopyIndex = -1;
 
@@ -156,6 +158,14 @@ public:
     // --- drawing ---
     // Every item in its category's look; the item under the editor not at all.
     void TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args);
+
+    // --- help ---
+    void Documentation1Click();
+    void keyboardShortcuts1Click();
+    void Website1Click();
+    void About1Click();
+    // The about box, once the program has made it (after this window).
+    TAboutForm* AboutForm = nullptr;
 
     // The autosave interval now in force.
     unsigned TimerInterval() const { return Timer1.Enabled() ? Timer1.Interval() : 0; }

@@ -7,7 +7,8 @@ pixel units, drawn four times larger and averaged down, so edges are smooth.
 
 Toolbar pictures: 20 x 20 (the preferences' Save / Load buttons: 16 x 16), 24-bit BMP. Pixels outside the drawing are the key colour magenta
 (255, 0, 255) - also the bottom-left pixel - so the buttons can draw them transparent; edges are
-blended with the button face grey. Program icon: 16, 32 and 48 pixels, 32-bit with alpha.
+blended with the button face grey. Program icon: 16, 32 and 48 pixels, 32-bit with alpha. The about
+box's picture: 108 x 125, 24-bit BMP on the about box's colour.
 """
 
 import math
@@ -21,17 +22,19 @@ FACE = (240, 240, 240)
 
 
 class Canvas:
-    """A square picture drawn at SUPERSAMPLE times its size; shapes overwrite what is below."""
+    """A picture drawn at SUPERSAMPLE times its size; shapes overwrite what is below."""
 
-    def __init__(self, size):
+    def __init__(self, size, height=None):
         self.size = size
-        self.hi = size * SUPERSAMPLE
-        self.px = [None] * (self.hi * self.hi)  # None = nothing drawn, else (r, g, b)
+        self.height = height or size
+        self.hi = size * SUPERSAMPLE  # the drawing's width
+        self.hi_h = self.height * SUPERSAMPLE
+        self.px = [None] * (self.hi * self.hi_h)  # None = nothing drawn, else (r, g, b)
 
     def _paint(self, color, inside, box):
         x0, y0, x1, y1 = box
         s = SUPERSAMPLE
-        for j in range(max(0, int(y0 * s) - 1), min(self.hi, int(y1 * s) + 2)):
+        for j in range(max(0, int(y0 * s) - 1), min(self.hi_h, int(y1 * s) + 2)):
             y = (j + 0.5) / s
             for i in range(max(0, int(x0 * s) - 1), min(self.hi, int(x1 * s) + 2)):
                 x = (i + 0.5) / s
@@ -91,7 +94,7 @@ class Canvas:
         """Rows top to bottom of (r, g, b, coverage 0..255), averaged down from the large drawing."""
         s = SUPERSAMPLE
         rows = []
-        for y in range(self.size):
+        for y in range(self.height):
             row = []
             for x in range(self.size):
                 r = g = b = n = 0
@@ -277,6 +280,54 @@ def icon_small(c):
     c.polyline(tick, GREEN, 1.8)
 
 
+ABOUT_BACK = (244, 242, 236)  # the about box's colour
+
+
+def about_picture(c):
+    """The about box's picture, 108 x 125: the notepad of the icon, larger, with entries in the
+    colours of the first categories, three of them ticked off, and a pencil."""
+    c.rect(17, 17, 97, 121, (210, 206, 196))  # shadow
+    c.rect(12, 12, 92, 116, WHITE, INK, 1.4)
+    c.rect(12, 12, 92, 28, BLUE, INK, 1.4)
+    for x in (22, 36, 50, 64, 78):
+        c.line((x, 5), (x, 20), DARK_GEAR, 3.2)
+        c.line((x, 5), (x, 20), (200, 200, 210), 1.4)
+    entries = [  # (text colour, length, ticked, struck)
+        ((220, 0, 0), 40, False, False),
+        (INK, 46, True, False),
+        ((64, 128, 128), 34, False, False),
+        ((128, 128, 128), 42, True, True),
+        ((0, 0, 220), 30, False, False),
+    ]
+    for k, (color, length, ticked, struck) in enumerate(entries):
+        y = 41 + 15 * k
+        c.rect(19, y - 5, 29, y + 5, WHITE, GREY, 1.0)
+        c.line((35, y), (35 + length, y), color, 3.0 if k == 0 else 2.2)
+        if struck:
+            c.line((33, y), (37 + length, y), (90, 90, 90), 1.0)
+        if ticked:
+            tick = [(19.5, y - 0.5), (23.5, y + 4), (31, y - 6.5)]
+            c.polyline(tick, DARK_GREEN, 4.2)
+            c.polyline(tick, GREEN, 2.4)
+
+    # The pencil, from its point at the lower left up to its eraser at the right.
+    ax, ay, bx, by = 58, 121, 104, 72
+    ux, uy = bx - ax, by - ay
+    n = math.hypot(ux, uy)
+    nx, ny = -uy / n, ux / n
+
+    def along(t, side):
+        half = 5.5
+        return (ax + ux * t + nx * half * side, ay + uy * t + ny * half * side)
+
+    c.polygon([along(0.22, -1), along(0.84, -1), along(0.84, 1), along(0.22, 1)], YELLOW, INK, 1.2)
+    c.line(along(0.22, 0), along(0.84, 0), (230, 170, 20), 1.6)
+    c.polygon([along(0.84, -1), along(0.9, -1), along(0.9, 1), along(0.84, 1)], LIGHT, INK, 1.2)
+    c.polygon([along(0.9, -1), along(1.0, -1), along(1.0, 1), along(0.9, 1)], PINK, INK, 1.2)
+    c.polygon([along(0.0, 0), along(0.22, -1), along(0.22, 1)], WOOD, INK, 1.2)
+    c.polygon([along(0.0, 0), along(0.08, -0.36), along(0.08, 0.36)], INK)
+
+
 TOOLBAR = [
     ("NewBtn", new_btn),
     ("NewSubBtn", new_sub_btn),
@@ -298,8 +349,8 @@ BUTTONS = [
 ]
 
 
-def bmp_bytes(rows):
-    """24-bit BMP: undrawn pixels get the key colour, edges are blended with the button face."""
+def bmp_bytes(rows, key=KEY, face=FACE):
+    """24-bit BMP: undrawn pixels get the key colour, edges are blended with the background."""
     h, w = len(rows), len(rows[0])
     stride = (w * 3 + 3) & ~3
     data = bytearray()
@@ -307,9 +358,9 @@ def bmp_bytes(rows):
         line = bytearray()
         for r, g, b, a in row:
             if a == 0:
-                r, g, b = KEY
+                r, g, b = key
             else:
-                r, g, b = (round((v * a + f * (255 - a)) / 255) for v, f in zip((r, g, b), FACE))
+                r, g, b = (round((v * a + f * (255 - a)) / 255) for v, f in zip((r, g, b), face))
             line += bytes((b, g, r))
         line += b"\0" * (stride - len(line))
         data += line
@@ -347,8 +398,8 @@ def ico_bytes(images):
     return out
 
 
-def draw(size, painter):
-    c = Canvas(size)
+def draw(size, painter, height=None):
+    c = Canvas(size, height)
     painter(c)
     return c.pixels()
 
@@ -368,6 +419,8 @@ def main():
     icons = [draw(16, icon_small), draw(32, lambda c: icon_large(c, 1)), draw(48, lambda c: icon_large(c, 1.5))]
     with open(os.path.join(HERE, "TyvoTodoList.ico"), "wb") as f:
         f.write(ico_bytes(icons))
+    with open(os.path.join(HERE, "about.bmp"), "wb") as f:
+        f.write(bmp_bytes(draw(108, about_picture, 125), ABOUT_BACK, ABOUT_BACK))
 
 
 if __name__ == "__main__":

@@ -19,3 +19,6 @@
 #define IDB_SAVEPREFS 121
 #define IDB_LOADPREFS 122
 #define IDB_RESETPREFS 123
+
+// The about box's picture, 108 x 125.
+#define IDB_ABOUT 111

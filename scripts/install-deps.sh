@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, every Debian package the build, the tests and `make run` need.
+# Installs, with apt-get, every Debian package the build, the tests and `make run` need (fp-utils
+# brings chmcmd, which compiles the help file).
 # Does nothing when all of them are there already.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick
     clang-format
     nsis
+    fp-utils
 )
 
 missing=()

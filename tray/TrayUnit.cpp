@@ -1,6 +1,7 @@
 #include "tray/TrayUnit.h"
 
 #include "core/Settings.h"
+#include "listwindow/AboutBox.h"
 #include "listwindow/Unit1.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
@@ -43,7 +44,7 @@ bool TTrayForm::Create() {
     Display1 = item("Display Todo List", &TTrayForm::TrayIcon1Click);
     Display1->SetDefault(true);
     Properties1 = item("Properties", &TTrayForm::Properties1Click);
-    About1 = item("About", nullptr);
+    About1 = item("About", &TTrayForm::About1Click);
     item("-", nullptr);
     Exit1 = item("Exit Completely", &TTrayForm::Exit1Click);
 
@@ -105,6 +106,11 @@ void TTrayForm::Properties1Click() {
     if (!Form2) return;
     Form2->Show();
     App().BringToFront();
+}
+
+// The about box alone: the list window stays as it is.
+void TTrayForm::About1Click() {
+    if (AboutForm) AboutForm->ShowModal();
 }
 
 void TTrayForm::Exit1Click() {

@@ -9,6 +9,7 @@
 #include <string>
 
 class TForm1;
+class TAboutForm;
 namespace core {
 class SettingsStore;
 }
@@ -23,6 +24,7 @@ public:
     bool Create();
     void SetListWindow(TForm1* form) { Form1 = form; }
     void SetPreferences(winui::Form* form) { Form2 = form; }
+    void SetAboutBox(TAboutForm* form) { AboutForm = form; }
 
     TTrayIcon TrayIcon1;
     winui::PopupMenu PopupMenu1;
@@ -35,6 +37,7 @@ public:
 
     void TrayIcon1Click();
     void Properties1Click();
+    void About1Click();
     void Exit1Click();
 
 private:
@@ -53,6 +56,7 @@ private:
     std::string argument_;
     TForm1* Form1 = nullptr;
     winui::Form* Form2 = nullptr;
+    TAboutForm* AboutForm = nullptr;
     ProcHook hook_{*this, &TTrayForm::TrayWndProc};
     bool sessionSaved_ = false;
 };

@@ -1,9 +1,11 @@
-// Program entry: the hidden tray form first (instance check, hot key), then the list window and
-// the preferences dialog.
+// Program entry: the help routing, the hidden tray form (instance check, hot key), the list window,
+// the preferences dialog, then the about box.
+#include "listwindow/AboutBox.h"
 #include "listwindow/Unit1.h"
 #include "preferences/Unit2.h"
 #include "tray/TrayUnit.h"
 #include "winui/Application.h"
+#include "winui/HtmlHelp.h"
 #include "winui/RegistryStore.h"
 
 #include <windows.h>
@@ -21,6 +23,8 @@ std::string ProgramFile() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Every help request goes to the HTML Help viewer from here to the end of the program.
+    winui::HtmlHelpRouting helpRouting;
     winui::App().SetTitle("Tyvo To-do List");
     std::string argument = __argc > 1 ? __argv[1] : "";
     std::string exe = ProgramFile();
@@ -48,8 +52,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Form1.Form2 = &Form2;
     TrayForm.SetPreferences(&Form2);
 
-    // The about box's creation: a preferences file on the command line opens the dialog on it.
-    if (Form1.PendingPrefsFile) winui::Guard([&] { Form1.Options1Click(); });
+    // The about box's creation opens the preferences dialog on a preferences file named on the
+    // command line.
+    TAboutForm AboutForm(Form1);
+    Form1.AboutForm = &AboutForm;
+    TrayForm.SetAboutBox(&AboutForm);
+    winui::Guard([&] { AboutForm.Create(); });
 
     winui::App().Run();
     return 0;

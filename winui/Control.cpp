@@ -2,8 +2,11 @@
 
 #include "core/Error.h"
 #include "winui/Application.h"
+#include "winui/Form.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
 
 namespace winui {
 
@@ -334,8 +337,8 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
     CreateControl(kToolButtonClass, WS_VISIBLE, 0, parent, p.bounds, p.caption);
     bitmap_ = p.bitmap;
     if (!bitmap_ && p.bitmapResource)
-        bitmap_ = static_cast<HBITMAP>(::LoadImageA(App().InstanceHandle(), p.bitmapResource,
-                                                    IMAGE_BITMAP, 0, 0, 0));
+        bitmap_ = static_cast<HBITMAP>(
+            ::LoadImageA(App().InstanceHandle(), p.bitmapResource, IMAGE_BITMAP, 0, 0, 0));
     auto* st = new ToolButtonState;
     st->bitmap = bitmap_;
     ::SetPropA(Handle(), kToolStateProp, st);
@@ -480,8 +483,111 @@ void Panel::AddSeparator(int width) {
 
 // --- Label ---
 
-void Label::Create(HWND parent, const std::string& text, const Rect& r) {
-    CreateControl("STATIC", WS_VISIBLE | SS_LEFT, 0, parent, r, text);
+void Label::Create(HWND parent, const std::string& text, const Rect& r, DWORD align) {
+    CreateControl("STATIC", WS_VISIBLE | align | extraStyle_, 0, parent, r, text);
+}
+
+// --- LinkLabel ---
+
+// The label's own window procedure in front of the static control's.
+struct LinkLabel::Hook : WindowProcHook {
+    explicit Hook(LinkLabel& label) : label(label) {}
+    LinkLabel& label;
+
+    LRESULT HookProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        switch (msg) {
+        case WM_SETCURSOR:
+            ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+            return TRUE;
+        case WM_GETDLGCODE: {
+            // Enter and Space are the link's own keys, not the dialog's.
+            const MSG* m = reinterpret_cast<const MSG*>(lp);
+            if (m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_SPACE))
+                return DLGC_WANTMESSAGE;
+            return CallPrevious(msg, wp, lp);
+        }
+        case WM_KEYDOWN:
+            if (wp == VK_RETURN || wp == VK_SPACE) {
+                label.Click();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            ::InvalidateRect(Hooked(), nullptr, TRUE);
+            break;
+        case WM_PAINT: {
+            LRESULT r = CallPrevious(msg, wp, lp);
+            if (::GetFocus() == Hooked()) DrawFocus();
+            return r;
+        }
+        default:
+            break;
+        }
+        return CallPrevious(msg, wp, lp);
+    }
+
+    // A dotted rectangle around the text, where the static control put it.
+    void DrawFocus() {
+        HWND h = Hooked();
+        RECT client{};
+        ::GetClientRect(h, &client);
+        HDC dc = ::GetDC(h);
+        HGDIOBJ old = ::SelectObject(dc, label.FontHandle() ? label.FontHandle()
+                                                            : ::GetStockObject(DEFAULT_GUI_FONT));
+        std::string text = label.Text();
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(dc, old);
+        LONG style = static_cast<LONG>(::GetWindowLongPtrA(h, GWL_STYLE)) & SS_TYPEMASK;
+        int width = std::min<int>(size.cx + 2, client.right);
+        int left = style == SS_CENTER  ? (client.right - width) / 2
+                   : style == SS_RIGHT ? client.right - width
+                                       : 0;
+        RECT r{left, 0, left + width, std::min<int>(size.cy + 1, client.bottom)};
+        ::DrawFocusRect(dc, &r);
+        ::ReleaseDC(h, dc);
+    }
+};
+
+LinkLabel::LinkLabel() : hook_(std::make_unique<Hook>(*this)) {
+    extraStyle_ = SS_NOTIFY | WS_TABSTOP;
+}
+
+LinkLabel::~LinkLabel() {
+    hook_->Uninstall();
+}
+
+void LinkLabel::Create(HWND parent, const std::string& text, const Rect& r, DWORD align) {
+    Label::Create(parent, text, r, align);
+    hook_->Install(Handle());
+}
+
+void LinkLabel::Click() const {
+    Fire(OnClick);
+}
+
+bool LinkLabel::OnReflectCommand(int code) {
+    if (code != STN_CLICKED) return false;
+    Click();
+    return true;
+}
+
+// --- Image ---
+
+Image::~Image() {
+    if (bitmap_) ::DeleteObject(bitmap_);
+}
+
+void Image::Create(HWND parent, const char* bitmapResource, POINT topLeft) {
+    bitmap_ = static_cast<HBITMAP>(
+        ::LoadImageA(App().InstanceHandle(), bitmapResource, IMAGE_BITMAP, 0, 0, 0));
+    if (!bitmap_) throw core::Error("Cannot load a picture of the program");
+    BITMAP bm{};
+    ::GetObjectA(bitmap_, sizeof bm, &bm);
+    CreateControl("STATIC", WS_VISIBLE | SS_BITMAP, 0, parent,
+                  {topLeft.x, topLeft.y, bm.bmWidth, bm.bmHeight});
+    ::SendMessageA(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
 }
 
 void Label::SetTextColor(COLORREF color) {

@@ -201,18 +201,49 @@ private:
     HBRUSH brush_ = nullptr;
 };
 
-// Static text.
+// Static text. Its parent colours it (WM_CTLCOLORSTATIC) with TextColor when one is set.
 class Label : public Control {
 public:
-    void Create(HWND parent, const std::string& text, const Rect& r);
+    // align: SS_LEFT, SS_CENTER, SS_RIGHT or SS_LEFTNOWORDWRAP.
+    void Create(HWND parent, const std::string& text, const Rect& r, DWORD align = SS_LEFT);
     // The text colour; CLR_INVALID (the default) is the system's.
     void SetTextColor(COLORREF color);
+    COLORREF TextColor() const { return textColor_; }
     // Makes the label exactly as large as its text in its font (from its top-left corner).
     void FitToText();
     HBRUSH OnReflectColor(HDC dc, HBRUSH parentBrush) override;
 
+protected:
+    DWORD extraStyle_ = 0;
+
 private:
     COLORREF textColor_ = CLR_INVALID;
+};
+
+// A label that opens something: a hand cursor over it, a click or (once Tab has given it the
+// focus, shown by a focus rectangle around its text) Enter or Space runs OnClick.
+class LinkLabel : public Label {
+public:
+    LinkLabel();
+    ~LinkLabel() override;
+    void Create(HWND parent, const std::string& text, const Rect& r, DWORD align = SS_LEFT);
+    void Click() const; // as if clicked
+    std::function<void()> OnClick;
+    bool OnReflectCommand(int code) override;
+
+private:
+    struct Hook;
+    std::unique_ptr<Hook> hook_;
+};
+
+// A picture from the program's BITMAP resources, shown at its own size.
+class Image : public Control {
+public:
+    ~Image() override;
+    void Create(HWND parent, const char* bitmapResource, POINT topLeft);
+
+private:
+    HBITMAP bitmap_ = nullptr;
 };
 
 } // namespace winui

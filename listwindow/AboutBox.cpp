@@ -1,0 +1,113 @@
+#include "listwindow/AboutBox.h"
+
+#include "listwindow/Unit1.h"
+#include "resources/resource.h"
+#include "winui/Shell.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// The outer bounds of a window of this style whose client area has the given size, centred in the
+// screen's work area.
+winui::Rect CentredBounds(int clientWidth, int clientHeight, DWORD style, DWORD exStyle) {
+    RECT r{0, 0, clientWidth, clientHeight};
+    ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left + (work.right - work.left - width) / 2,
+            work.top + (work.bottom - work.top - height) / 2, width, height};
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(TForm1& listWindow) : Form1(listWindow) {}
+
+TAboutForm::~TAboutForm() {
+    if (Handle()) ::DestroyWindow(Handle());
+    if (background_) ::DeleteObject(background_);
+}
+
+void TAboutForm::Create() {
+    background_ = ::CreateSolidBrush(kColor);
+    winui::FormParams p;
+    p.caption = "About Tyvo To-do List";
+    // A fixed dialog frame with only the close box.
+    p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    p.exStyle = WS_EX_DLGMODALFRAME;
+    p.bounds = CentredBounds(kClientWidth, kClientHeight, p.style, p.exStyle);
+    p.dialogKeys = true; // Tab moves between the two links
+    Form::Create(p);
+
+    HWND me = Handle();
+    winui::FontSpec font; // "MS Sans Serif", 8 points: 11 pixels high
+    Image1.Create(me, MAKEINTRESOURCEA(IDB_ABOUT), {16, 16});
+
+    Label1.Create(me, "Quenby Software", {136, 16, 178, 35});
+    Label1.SetFont({"Comic Sans MS", 18, true}); // 24 pixels high
+    Label1.SetTextColor(kNavy);
+
+    Label2.Create(me, kWebSiteText, {136, 64, 178, 13}, SS_CENTER);
+    Label2.SetFont(font);
+    Label2.SetTextColor(kBlue);
+    Label2.OnClick = [this] { Label2Click(); };
+
+    Label3.Create(me, kSupportAddress, {136, 88, 178, 13}, SS_CENTER);
+    Label3.SetFont(font);
+    Label3.SetTextColor(kBlue);
+    Label3.OnClick = [this] { Label3Click(); };
+
+    Label4.Create(me, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER);
+    Label4.SetFont({"MS Sans Serif", 10, true}); // 13 pixels high
+
+    FormCreate();
+}
+
+void TAboutForm::FormCreate() {
+    // Start-up with a preferences file: the preferences dialog opens on it, modally, before the
+    // program's message loop runs.
+    if (Form1.PendingPrefsFile) Form1.Options1Click();
+}
+
+void TAboutForm::Label2Click() {
+    winui::shell().Open(Handle(), kWebSite);
+}
+
+void TAboutForm::Label3Click() {
+    winui::shell().Open(Handle(), kSupportMail);
+}
+
+void TAboutForm::OnShortCut(UINT key, bool& handled) {
+    // A polished about box also closes with Escape.
+    if (key == VK_ESCAPE) {
+        Close();
+        handled = true;
+    }
+}
+
+LRESULT TAboutForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT r{};
+        ::GetClientRect(Handle(), &r);
+        ::FillRect(reinterpret_cast<HDC>(wp), &r, background_);
+        return 1;
+    }
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        auto* label =
+            dynamic_cast<winui::Label*>(winui::Control::FromHandle(reinterpret_cast<HWND>(lp)));
+        ::SetTextColor(dc, label && label->TextColor() != CLR_INVALID
+                               ? label->TextColor()
+                               : ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, kColor);
+        return reinterpret_cast<LRESULT>(background_);
+    }
+    default:
+        return Form::WndProc(msg, wp, lp);
+    }
+}
