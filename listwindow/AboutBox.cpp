@@ -23,6 +23,23 @@ winui::Rect CentredBounds(int clientWidth, int clientHeight, DWORD style, DWORD 
             work.top + (work.bottom - work.top - height) / 2, width, height};
 }
 
+// Gives the label this font, made smaller where a stand-in typeface (the named one is not on every
+// computer) would not fit the text on one line of the label.
+void SetFittingFont(winui::Label& label, winui::FontSpec font) {
+    std::string text = label.Text();
+    int width = label.Width();
+    for (;; --font.size) {
+        label.SetFont(font);
+        HDC dc = ::GetDC(label.Handle());
+        HGDIOBJ old = ::SelectObject(dc, label.FontHandle());
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(label.Handle(), dc);
+        if (size.cx <= width || font.size <= 6) return;
+    }
+}
+
 } // namespace
 
 TAboutForm::TAboutForm(TForm1& listWindow) : Form1(listWindow) {}
@@ -47,8 +64,8 @@ void TAboutForm::Create() {
     winui::FontSpec font; // "MS Sans Serif", 8 points: 11 pixels high
     Image1.Create(me, MAKEINTRESOURCEA(IDB_ABOUT), {16, 16});
 
-    Label1.Create(me, "Quenby Software", {136, 16, 178, 35});
-    Label1.SetFont({"Comic Sans MS", 18, true}); // 24 pixels high
+    Label1.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
+    SetFittingFont(Label1, {"Comic Sans MS", 18, true}); // 24 pixels high
     Label1.SetTextColor(kNavy);
 
     Label2.Create(me, kWebSiteText, {136, 64, 178, 13}, SS_CENTER);
@@ -62,7 +79,7 @@ void TAboutForm::Create() {
     Label3.OnClick = [this] { Label3Click(); };
 
     Label4.Create(me, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER);
-    Label4.SetFont({"MS Sans Serif", 10, true}); // 13 pixels high
+    SetFittingFont(Label4, {"MS Sans Serif", 10, true}); // 13 pixels high
 
     FormCreate();
 }

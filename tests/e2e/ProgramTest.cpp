@@ -332,6 +332,29 @@ TEST_F(ProgramTest, ListFileHeldAtStartUpIsNeverWrittenOver) {
     EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
 }
 
+// --- the tray menu
+
+// "About" in the tray menu shows the about box alone: the hidden list window stays hidden.
+TEST_F(ProgramTest, AboutFromTheTrayMenuLeavesTheListWindowHidden) {
+    Process p = Start();
+    HWND list = ListWindow(p, "Default");
+    HWND icon = TrayIconWindow(p.Id());
+    ASSERT_TRUE(list && icon);
+    SendTrayMouse(icon, WM_RBUTTONUP);
+    HWND menu = WaitForWindow({p.Id(), "#32768", "", true}, 5s);
+    ASSERT_NE(menu, nullptr) << "no tray menu";
+    // Display Todo List, Properties, About: the third item.
+    for (WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN})
+        PostMessageA(menu, WM_KEYDOWN, key, 0);
+    HWND about = WaitForWindow({p.Id(), FormClass, "About Tyvo To-do List", true}, 10s);
+    ASSERT_NE(about, nullptr) << "no about box";
+    EXPECT_FALSE(Visible(list));
+    PostMessageA(about, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(about); }, 5s)) << "the box stays";
+    EXPECT_FALSE(Visible(list));
+    CloseRequest(p);
+}
+
 // --- editing with real key presses
 
 TEST_F(ProgramTest, KeysAddEditUndoAndSave) {

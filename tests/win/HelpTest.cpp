@@ -216,7 +216,7 @@ TEST_F(HelpMenuTest, AboutBoxLayout) {
     };
     const Expected expected[] = {
         {a.Image1, "", {16, 16, 108, 125}, SS_BITMAP},
-        {a.Label1, "Quenby Software", {136, 16, 178, 35}, SS_LEFT},
+        {a.Label1, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP},
         {a.Label2, "www.quenby.example.com", {136, 64, 178, 13}, SS_CENTER},
         {a.Label3, "support@quenby.example.com", {136, 88, 178, 13}, SS_CENTER},
         {a.Label4, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER},
