@@ -1,18 +1,25 @@
-// Times the list window's commands on large lists in the real tree view: the window is made in
-// this process as the program makes it, with settings in memory, dialogs that answer nothing and
-// a temporary folder as the program's folder. Prints the median of a few runs per case.
+// Times the list window's commands on large lists in the real tree view, and the same commands
+// done by the core alone on its in-memory tree. The window is made in this process as the program
+// makes it, with settings in memory, scripted dialogs and a temporary folder as the program's
+// folder. Prints each command's median, its ratio to the core's median, and the process's memory.
+//
+// A command is one row of kCommands; each side (the window, the core) says in one function how it
+// runs a command.
+#include "core/History.h"
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 #include "listwindow/Unit1.h"
 #include "winui/Application.h"
 #include "winui/Dialogs.h"
+#include "winui/FileIO.h"
 #include "winui/Shell.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +31,7 @@
 namespace {
 
 // Each case runs kRuns times, or fewer once its runs took kBudget seconds together.
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr double kBudget = 10;
 
 double Now() {
@@ -40,9 +47,9 @@ double Now() {
 
 // The bytes of a list of `count` items: levels 0 to 4 (each at most one deeper than the item
 // before), texts of 5 to 60 characters, every category, everything expanded, the item ten from
-// the end selected.
-std::string MakeList(int count) {
-    std::mt19937 rng(static_cast<unsigned>(count));
+// the end selected. Another seed gives another list of the same size.
+std::string MakeList(int count, unsigned seed) {
+    std::mt19937 rng(seed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     core::MemoryTree tree;
     std::vector<core::Node> path;
@@ -65,51 +72,60 @@ std::string MakeList(int count) {
     return core::WriteSnapshot(tree, 2);
 }
 
-struct Result {
-    std::string name;
-    int items;
-    double median; // seconds
-    int runs;
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+double MemoryMB() {
+    PROCESS_MEMORY_COUNTERS_EX pmc{};
+    pmc.cb = sizeof pmc;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc),
+                           sizeof pmc);
+    return static_cast<double>(pmc.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
+// What a command does, said once for the list window and once for the core alone.
+class Side {
+public:
+    virtual ~Side() = default;
+    virtual core::ItemTree& Tree() = 0;
+    // A fresh start that reads the list at `path` (the window: made anew, as at the program's
+    // start; the core: a new tree and history).
+    virtual void Load(const std::string& path) = 0;
+    virtual void Open(const std::string& path) = 0;
+    virtual void Save() = 0;
+    virtual void Autosave() = 0;
+    virtual void NewItem(const std::string& typed) = 0; // inserted, then the typed text committed
+    virtual void NewSubItem(const std::string& typed) = 0;
+    virtual void Edit(const std::string& typed) = 0;
+    virtual void Delete() = 0;
+    virtual void Duplicate() = 0;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual void NewList() = 0;
+    virtual void DoubleClick() = 0;
 };
 
-// Runs `prepare` (untimed) and `body` (timed) up to kRuns times and adds the median of the timed
-// parts to the results. Each run is logged on stderr as it ends.
-void Time(std::vector<Result>& results, const std::string& name, int items,
-          const std::function<void()>& prepare, const std::function<void()>& body) {
-    std::vector<double> times;
-    double total = 0;
-    for (int i = 0; i < kRuns && total < kBudget; ++i) {
-        if (prepare) prepare();
-        const double start = Now();
-        body();
-        times.push_back(Now() - start);
-        total += times.back();
-        std::fprintf(stderr, "%s: %.1f ms\n", name.c_str(), times.back() * 1000);
-        std::fflush(stderr);
-    }
-    std::sort(times.begin(), times.end());
-    results.push_back({name, items, times[times.size() / 2], static_cast<int>(times.size())});
-}
-
-void Pump() {
-    winui::App().ProcessMessages();
-}
-
-class Bench {
+// The list window, as the program makes it.
+class WindowSide : public Side {
 public:
-    explicit Bench(std::string dir) : dir_(std::move(dir)) {
+    explicit WindowSide(std::string dir) : dir_(std::move(dir)) {
         store_.SetString("Name1", "Urgent"); // not a first start
         winui::SetDialogs(&dialogs_);
         winui::SetShell(&shell_);
     }
-    ~Bench() {
+    ~WindowSide() override {
         form_.reset();
         winui::SetDialogs(nullptr);
         winui::SetShell(nullptr);
     }
+    bool DialogsOk() const { return dialogs_.Unexpected().empty(); }
+    void Close() { form_.reset(); }
 
-    // A list window whose list is read from `path` at creation.
-    void Make(const std::string& path) {
+    core::ItemTree& Tree() override { return form_->TV; }
+    void Load(const std::string& path) override {
+        form_.reset();
         store_.SetString("CurrentFile", path);
         ListWindowEnv env;
         env.store = &store_;
@@ -121,123 +137,322 @@ public:
         form_->Create();
         Pump();
     }
-
-    void Run(int count, std::vector<Result>& results) {
-        const std::string path = dir_ + "List" + std::to_string(count) + ".tyl";
-        {
-            const std::string bytes = MakeList(count);
-            std::ofstream f(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-            f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        const std::string n = std::to_string(count);
-
-        Time(
-            results, "start-up load " + n, count, [this] { form_.reset(); }, [&] { Make(path); });
-        Check(count);
-
-        Time(results, "Save1Click " + n, count, {}, [&] { form_->Save1Click(); });
-        Check(count);
-
-        // Undo restores the snapshot taken just before it: the whole tree is rebuilt.
-        Time(
-            results, "UndoBtnClick " + n, count, [&] { form_->History.TakeSnapshot(); },
-            [&] {
-                form_->UndoBtnClick();
-                Pump();
-            });
-        Check(count);
-
-        // A category for an item near the end: the snapshot and the tree redrawn.
-        int category = 1;
-        Time(
-            results, "Priority11Click " + n, count,
-            [&] {
-                form_->TV.Select(form_->TV.NodeAt(count - 10));
-                category = category % 9 + 1;
-            },
-            [&] {
-                form_->Priority11Click(*form_->Priority[static_cast<size_t>(category)]);
-                Pump();
-            });
-        CheckCategory(count - 10, category);
-
-        // Every row on a large window painted in its category's look, near the end of the list.
-        form_->SetBounds({0, 0, 1000, 1000});
-        form_->TV.SetTopItem(form_->TV.NodeAt(count - 60));
-        Time(results, "repaint " + n, count, {}, [&] { PaintTree(); });
-        CheckPainted(count - 60);
-
-        // A new item after one near the end, its editor opened and closed.
-        int expected = count;
-        Time(
-            results, "NewBtnClick+Edit1Exit " + n, count,
-            [&] {
-                form_->TV.Select(form_->TV.NodeAt(form_->TV.Count() - 10));
-                ++expected;
-            },
-            [&] {
-                form_->NewBtnClick();
-                form_->Edit1Exit();
-                Pump();
-            });
-        Check(expected);
-        form_.reset();
-        std::filesystem::remove(path);
+    void Open(const std::string& path) override {
+        dialogs_.AnswerOpen(path);
+        Run([&] { form_->Open1Click(); });
     }
-
-    bool Failed() const { return failed_ || !dialogs_.Asked().empty(); }
+    void Save() override {
+        Run([&] { form_->Save1Click(); });
+    }
+    void Autosave() override {
+        Run([&] { form_->Timer1Timer(); });
+    }
+    void NewItem(const std::string& typed) override {
+        Run([&] {
+            form_->NewBtnClick();
+            form_->Edit1.SetText(typed);
+            form_->Edit1Exit();
+        });
+    }
+    void NewSubItem(const std::string& typed) override {
+        Run([&] {
+            form_->NewSubBtnClick();
+            form_->Edit1.SetText(typed);
+            form_->Edit1Exit();
+        });
+    }
+    void Edit(const std::string& typed) override {
+        Run([&] {
+            form_->EditBtnClick();
+            form_->Edit1.SetText(typed);
+            form_->Edit1Exit();
+        });
+    }
+    void Delete() override {
+        Run([&] { form_->DelBtnClick(); });
+    }
+    void Duplicate() override {
+        Run([&] { form_->DuplicateItem1Click(); });
+    }
+    void Undo() override {
+        Run([&] { form_->UndoBtnClick(); });
+    }
+    void Redo() override {
+        Run([&] { form_->Redo1Click(); });
+    }
+    void NewList() override {
+        Run([&] { form_->New1Click(); });
+    }
+    void DoubleClick() override {
+        Run([&] { form_->TVDblClick(); });
+    }
 
 private:
-    // The tree's client area painted into a memory bitmap, as a repaint paints the window.
-    void PaintTree() {
-        RECT c{};
-        ::GetClientRect(form_->TV.Handle(), &c);
-        HDC screen = ::GetDC(nullptr);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HBITMAP bmp = ::CreateCompatibleBitmap(screen, c.right, c.bottom);
-        ::ReleaseDC(nullptr, screen);
-        HGDIOBJ old = ::SelectObject(dc, bmp);
-        ::SendMessageA(form_->TV.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
-                       PRF_CLIENT | PRF_ERASEBKGND);
-        RECT r = form_->TV.TextRect(form_->TV.TopItem());
-        painted_ = ::GetPixel(dc, r.left, r.top);
-        ::SelectObject(dc, old);
-        ::DeleteObject(bmp);
-        ::DeleteDC(dc);
+    // A command, then the messages it left (the repaint is part of what the user waits for).
+    template <class Fn> void Run(Fn fn) {
+        fn();
+        Pump();
     }
-
-    // A case that did not do its work would make its time meaningless.
-    void CheckCategory(int index, int category) {
-        const core::TItemRec* rec = form_->TV.Record(form_->TV.NodeAt(index));
-        if (!rec || rec->Category != category) {
-            std::printf("!! item %d does not have category %d\n", index, category);
-            failed_ = true;
-        }
-    }
-    void CheckPainted(int index) {
-        const core::TItemRec* rec = form_->TV.Record(form_->TV.NodeAt(index));
-        const auto back = static_cast<COLORREF>(
-            form_->Settings.Categories[static_cast<size_t>(rec->Category)].BackColor);
-        if (painted_ != back) {
-            std::printf("!! item %d was not painted in its category's background\n", index);
-            failed_ = true;
-        }
-    }
-
-    void Check(int count) {
-        if (form_->TV.Count() != count) {
-            std::printf("!! the list holds %d items, expected %d\n", form_->TV.Count(), count);
-            failed_ = true;
-        }
-    }
+    static void Pump() { winui::App().ProcessMessages(); }
 
     std::string dir_;
     core::MemorySettingsStore store_;
     winui::ScriptedDialogs dialogs_;
     winui::RecordingShell shell_;
     std::unique_ptr<TForm1> form_;
+};
+
+// The same commands on the core alone: the in-memory tree and the history, no window.
+class CoreSide : public Side {
+public:
+    core::ItemTree& Tree() override { return list_->tree; }
+    void Load(const std::string& path) override {
+        list_ = std::make_unique<List>();
+        Read(path);
+        list_->history.ResetHistory();
+    }
+    void Open(const std::string& path) override {
+        Save(); // the save step before the list is replaced
+        Read(path);
+        list_->history.ResetHistory();
+    }
+    void Save() override {
+        list_->history.TakeSnapshot();
+        winui::ReplaceWholeFile(list_->path, list_->history.UndoStreams[0]);
+    }
+    void Autosave() override { Save(); }
+    void NewItem(const std::string& typed) override {
+        list_->history.TakeSnapshot();
+        core::ItemTree& t = list_->tree;
+        core::Node sel = t.Selected();
+        core::Node n = !sel                 ? t.AddChild(nullptr, "New Item")
+                       : t.NextSibling(sel) ? t.InsertBefore(t.NextSibling(sel), "New Item")
+                                            : t.AddLastSibling(sel, "New Item");
+        Attach(n, typed);
+    }
+    void NewSubItem(const std::string& typed) override {
+        list_->history.TakeSnapshot();
+        Attach(list_->tree.AddChild(list_->tree.Selected(), "New Item"), typed);
+    }
+    void Edit(const std::string& typed) override {
+        list_->history.TakeSnapshot();
+        list_->tree.SetText(list_->tree.Selected(), typed);
+    }
+    void Delete() override {
+        list_->history.TakeSnapshot();
+        list_->tree.Remove(list_->tree.Selected());
+    }
+    void Duplicate() override {
+        core::ItemTree& t = list_->tree;
+        std::string text = t.Text(t.Selected());
+        list_->history.TakeSnapshot();
+        core::Node sel = t.Selected();
+        core::Node n =
+            t.NextSibling(sel) ? t.InsertBefore(t.NextSibling(sel), "") : t.AddLastSibling(sel, "");
+        Attach(n, text);
+    }
+    void Undo() override { list_->history.Undo(); }
+    void Redo() override { list_->history.Redo(); }
+    void NewList() override {
+        Save();
+        core::ClearItems(list_->tree);
+        list_->history.ResetUndo();
+    }
+    void DoubleClick() override { sink_ += list_->tree.Text(list_->tree.Selected()).size(); }
+
+private:
+    struct NullView : core::HistoryView {
+        void EndEdit() override {}
+        void ClearCutMarks() override {}
+        void CancelCut() override {}
+        void SetUndoEnabled(bool) override {}
+        void SetRedoEnabled(bool) override {}
+        int TopIndex() override { return -1; }
+        void MakeVisible(int) override {}
+        void Repaint() override {}
+    };
+    struct List {
+        core::MemoryTree tree;
+        NullView view;
+        int32_t newItemPriority = 2;
+        core::History history{tree, view, newItemPriority};
+        std::string path;
+    };
+    void Read(const std::string& path) {
+        list_->history.UndoStreams[0] = winui::ReadWholeFile(path);
+        list_->history.Undo();
+        list_->path = path;
+    }
+    void Attach(core::Node n, const std::string& text) {
+        list_->tree.Select(n);
+        list_->tree.SetRecord(n, std::make_unique<core::TItemRec>());
+        list_->tree.SetText(n, text);
+    }
+    std::unique_ptr<List> list_;
+    size_t sink_ = 0;
+};
+
+// The two lists of one size: `a` is the one loaded at the start, `b` another one of the same size.
+struct Lists {
+    int count;
+    std::string a, b;
+};
+
+// Selects the item `fromEnd` items before the last.
+void SelectNearEnd(Side& s, int fromEnd) {
+    core::ItemTree& t = s.Tree();
+    t.Select(t.NodeAt(std::max(0, t.Count() - 1 - fromEnd)));
+}
+
+struct Command {
+    const char* name;
+    // Untimed, before each run: brings the list to where the command starts.
+    std::function<void(Side&, const Lists&, int run)> prepare;
+    std::function<void(Side&, const Lists&, int run)> run;
+    // The item count after a run, from the count before it and the list's size.
+    std::function<int(int before, int size)> count;
+};
+
+int Same(int before, int) {
+    return before;
+}
+int OneMore(int before, int) {
+    return before + 1;
+}
+int OneLess(int before, int) {
+    return before - 1;
+}
+int ListSize(int, int size) {
+    return size;
+}
+int None(int, int) {
+    return 0;
+}
+
+const Command kCommands[] = {
+    {"start-up load", {}, [](Side& s, const Lists& l, int) { s.Load(l.a); }, ListSize},
+    // Another list of the same size, then the first again: each run replaces the whole list.
+    {"Open",
+     {},
+     [](Side& s, const Lists& l, int run) { s.Open(run % 2 == 0 ? l.b : l.a); },
+     ListSize},
+    {"Save", {}, [](Side& s, const Lists&, int) { s.Save(); }, Same},
+    {"autosave", {}, [](Side& s, const Lists&, int) { s.Autosave(); }, Same},
+    {"New Item + commit", [](Side& s, const Lists&, int) { SelectNearEnd(s, 10); },
+     [](Side& s, const Lists&, int run) { s.NewItem("typed " + std::to_string(run)); }, OneMore},
+    {"New Sub-item + commit", [](Side& s, const Lists&, int) { SelectNearEnd(s, 20); },
+     [](Side& s, const Lists&, int run) { s.NewSubItem("typed " + std::to_string(run)); }, OneMore},
+    {"Edit Item + commit", [](Side& s, const Lists&, int) { SelectNearEnd(s, 30); },
+     [](Side& s, const Lists&, int run) { s.Edit("edited " + std::to_string(run)); }, Same},
+    {"Delete Item (no sub-items)", [](Side& s, const Lists&, int) { SelectNearEnd(s, 0); },
+     [](Side& s, const Lists&, int) { s.Delete(); }, OneLess},
+    {"Duplicate Item", [](Side& s, const Lists&, int) { SelectNearEnd(s, 40); },
+     [](Side& s, const Lists&, int) { s.Duplicate(); }, OneMore},
+    {"double click", [](Side& s, const Lists&, int) { SelectNearEnd(s, 50); },
+     [](Side& s, const Lists&, int) { s.DoubleClick(); }, Same},
+    // Undo and Redo of a single-item change: a new item near the end.
+    {"Undo (one new item)",
+     [](Side& s, const Lists&, int run) {
+         SelectNearEnd(s, 10);
+         s.NewItem("undone " + std::to_string(run));
+     },
+     [](Side& s, const Lists&, int) { s.Undo(); }, OneLess},
+    {"Redo (one new item)",
+     [](Side& s, const Lists&, int run) {
+         SelectNearEnd(s, 10);
+         s.NewItem("redone " + std::to_string(run));
+         s.Undo();
+     },
+     [](Side& s, const Lists&, int) { s.Redo(); }, OneMore},
+    // New empties the list (saving it first); each run starts from the loaded list.
+    {"New", [](Side& s, const Lists& l, int) { s.Load(l.a); },
+     [](Side& s, const Lists&, int) { s.NewList(); }, None},
+};
+
+struct Result {
+    std::string name;
+    int items;
+    int runs;
+    double window; // median seconds
+    double core;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+class Bench {
+public:
+    explicit Bench(std::string dir) : dir_(std::move(dir)), window_(dir_) {}
+
+    void Run(int count, std::vector<Result>& results) {
+        Lists lists{count, dir_ + "A" + std::to_string(count) + ".tyl",
+                    dir_ + "B" + std::to_string(count) + ".tyl"};
+        WriteFile(lists.a, MakeList(count, static_cast<unsigned>(count)));
+        WriteFile(lists.b, MakeList(count, static_cast<unsigned>(count) + 1));
+        const double fileMB =
+            static_cast<double>(std::filesystem::file_size(std::filesystem::path(lists.a))) /
+            (1024.0 * 1024.0);
+
+        window_.Load(lists.a);
+        core_.Load(lists.a);
+        const double withList = MemoryMB();
+        std::printf("memory with %d items: %.1f MB (empty program %.1f MB, list file %.2f MB: "
+                    "%.1f times the file)\n",
+                    count, withList, emptyMB_, fileMB, (withList - emptyMB_) / fileMB);
+        std::fflush(stdout);
+
+        for (const Command& c : kCommands) {
+            Result r{c.name, count, 0, 0, 0};
+            r.window = Time(window_, c, lists, "window", r.runs);
+            int coreRuns = 0;
+            r.core = Time(core_, c, lists, "core", coreRuns);
+            results.push_back(r);
+        }
+        window_.Close();
+    }
+
+    void MeasureEmpty() {
+        const std::string empty = dir_ + "Empty.tyl";
+        WriteFile(empty, "");
+        window_.Load(empty);
+        emptyMB_ = MemoryMB();
+        window_.Close();
+    }
+
+    bool Failed() const { return failed_ || !window_.DialogsOk(); }
+
+private:
+    double Time(Side& side, const Command& c, const Lists& lists, const char* sideName, int& runs) {
+        std::vector<double> times;
+        double total = 0;
+        for (int i = 0; i < kRuns && total < kBudget; ++i) {
+            if (c.prepare) c.prepare(side, lists, i);
+            const int before = side.Tree().Count();
+            const double start = Now();
+            c.run(side, lists, i);
+            times.push_back(Now() - start);
+            total += times.back();
+            const int expected = c.count(before, lists.count);
+            if (side.Tree().Count() != expected) {
+                std::printf("!! %s (%s): the list holds %d items, expected %d\n", c.name, sideName,
+                            side.Tree().Count(), expected);
+                failed_ = true;
+            }
+            std::fprintf(stderr, "%s, %d items, %s: %.1f ms\n", c.name, lists.count, sideName,
+                         times.back() * 1000);
+            std::fflush(stderr);
+        }
+        runs = static_cast<int>(times.size());
+        return Median(times);
+    }
+
+    std::string dir_;
+    WindowSide window_;
+    CoreSide core_;
+    double emptyMB_ = 0;
     bool failed_ = false;
-    COLORREF painted_ = 0; // the first visible row's cell, as last painted
 };
 
 } // namespace
@@ -259,6 +474,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     {
         Bench bench(dir);
+        bench.MeasureEmpty();
         for (int count : sizes)
             bench.Run(count, results);
         failed = bench.Failed();
@@ -266,10 +482,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 
-    std::printf("%-28s %8s %5s %12s %12s\n", "case", "items", "runs", "median ms", "items/s");
+    std::printf("%-28s %8s %5s %12s %10s %8s\n", "command", "items", "runs", "median ms", "core ms",
+                "ratio");
     for (const Result& r : results)
-        std::printf("%-28s %8d %5d %12.1f %12.0f\n", r.name.c_str(), r.items, r.runs,
-                    r.median * 1000, r.items / r.median);
+        std::printf("%-28s %8d %5d %12.1f %10.2f %8.0f\n", r.name.c_str(), r.items, r.runs,
+                    r.window * 1000, r.core * 1000, r.core > 0 ? r.window / r.core : 0.0);
     if (failed) std::printf("!! a case did not do what it should, or a dialog asked something\n");
     return failed ? 1 : 0;
 }
