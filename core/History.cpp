@@ -45,11 +45,13 @@ void History::Undo() {
     view_.EndEdit();
     PushRedo();
     const int top = view_.TopIndex();
-    ClearItems(tree_);
-    view_.CancelCut();
+    view_.CancelCut(); // the restored items carry no cut marks
     // Fewer than 3 bytes is an empty list: nothing to restore and nothing to rotate.
-    if (UndoStreams[0].size() < 3) return;
-    ReadSnapshot(tree_, UndoStreams[0], newItemPriority_);
+    if (UndoStreams[0].size() < 3) {
+        ClearItems(tree_);
+        return;
+    }
+    RestoreSnapshot(tree_, UndoStreams[0], newItemPriority_);
     RotateTowards(UndoStreams);
     if (--UndoCount <= 0) {
         UndoCount = 0;
@@ -72,8 +74,7 @@ void History::Redo() {
     }
     InRedo = false;
     const int top = view_.TopIndex();
-    ClearItems(tree_);
-    ReadSnapshot(tree_, RedoStreams[0], newItemPriority_);
+    RestoreSnapshot(tree_, RedoStreams[0], newItemPriority_);
     RotateTowards(RedoStreams);
     if (--RedoCount <= 0) {
         RedoCount = 0;

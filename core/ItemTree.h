@@ -8,7 +8,7 @@
 
 namespace core {
 
-// An opaque node handle; nullptr means "no node". The tree view hands out its HTREEITEMs.
+// An opaque node handle; nullptr means "no node".
 struct NodeTag;
 using Node = NodeTag*;
 
@@ -33,14 +33,14 @@ public:
 
     // --- navigation ---
     virtual int Count() const = 0;
-    virtual Node First() const = 0;              // absolute index 0, or nullptr
-    Node Next(Node n) const;                     // next in pre-order, or nullptr
-    Node Prev(Node n) const;                     // previous in pre-order, or nullptr
-    virtual Node Parent(Node n) const = 0;       // nullptr for a top-level node
+    virtual Node First() const = 0;        // absolute index 0, or nullptr
+    Node Next(Node n) const;               // next in pre-order, or nullptr
+    Node Prev(Node n) const;               // previous in pre-order, or nullptr
+    virtual Node Parent(Node n) const = 0; // nullptr for a top-level node
     virtual Node FirstChild(Node n) const = 0;
     virtual Node NextSibling(Node n) const = 0;
     virtual Node PrevSibling(Node n) const = 0;
-    virtual int Level(Node n) const = 0;         // 0 for a top-level node
+    virtual int Level(Node n) const = 0; // 0 for a top-level node
     bool HasChildren(Node n) const { return FirstChild(n) != nullptr; }
 
     // The node at absolute index i; throws Error("Invalid index") outside 0..Count()-1.
@@ -87,6 +87,10 @@ public:
     // Suspend and resume screen updates (no-ops for a tree without a screen).
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+    // A restore that keeps the nodes that did not change ends with this, so that a screen shows
+    // the tree as it shows a tree built afresh: scrolled to the first node and from there to the
+    // selected one, the selection reported as new. No-op for a tree without a screen.
+    virtual void ViewAsRebuilt() {}
 
 protected:
     virtual Node DoAddChild(Node parent, const std::string& text) = 0;
@@ -122,6 +126,8 @@ private:
 int32_t CategoryOf(const ItemTree& tree, Node n, int32_t newItemPriority);
 
 // Releases every node's record, in absolute order, then removes all nodes.
-inline void ClearItems(ItemTree& tree) { tree.Clear(); }
+inline void ClearItems(ItemTree& tree) {
+    tree.Clear();
+}
 
 } // namespace core

@@ -25,6 +25,12 @@ std::string WriteSnapshot(const ItemTree& tree, int32_t newItemPriority);
 // newItemPriority (by 2 if that is out of range too).
 void ReadSnapshot(ItemTree& tree, std::string_view data, int32_t newItemPriority);
 
+// Makes the tree what ReadSnapshot(data) makes of it (the same texts, structure, records,
+// expanded states, selection and errors), changing only the nodes that differ when most of the
+// list is the same: the nodes that both begin and end with stay, and the tree is told once
+// (ViewAsRebuilt) to show itself as built afresh.
+void RestoreSnapshot(ItemTree& tree, std::string_view data, int32_t newItemPriority);
+
 // Appends the text part of the tree to `out`; nothing for an empty tree.
 void WriteTreeText(const ItemTree& tree, std::string& out);
 

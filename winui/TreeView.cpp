@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "winui/Application.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,13 +16,43 @@ namespace {
 template <class Fn, class... Args> void Fire(const Fn& fn, Args&&... args) {
     if (fn) Guard([&] { fn(std::forward<Args>(args)...); });
 }
+
+// The control deletes an item's subtree by recursion: a deeper subtree goes in slices of this
+// many levels, so that no delete runs out of stack.
+constexpr int kDeleteDepth = 1000;
+
+// Each shown item that expands or collapses makes the control lay out every shown row again;
+// above this many such changes at once, the control is filled afresh instead.
+constexpr size_t kRefillChanges = 64;
 } // namespace
+
+struct TreeView::Item {
+    Item* parent = nullptr;
+    Item* first = nullptr;
+    Item* last = nullptr;
+    Item* prev = nullptr;
+    Item* next = nullptr;
+    HTREEITEM handle = nullptr; // the control's item; nullptr while the item waits to go in
+    std::string text;
+    std::unique_ptr<core::TItemRec> record;
+    bool expanded = false; // as the list has it; kept false while the item has no children
+    bool cut = false;
+    bool shownExpanded = false; // the control's expanded mark
+    bool shownCut = false;
+    bool textChanged = false; // the control shows an older text
+    bool queued = false;      // in changed_
+};
+
+TreeView::TreeView() = default;
 
 TreeView::~TreeView() {
     changeTimer_.SetEnabled(false);
-    if (Handle() && ::IsWindow(Handle()))
-        for (HTREEITEM h = GetNext(nullptr, TVGN_ROOT); h; h = GetNext(h, TVGN_NEXT))
-            ReleaseRecords(h);
+    if (Handle() && ::IsWindow(Handle())) DeleteDeepSlices(nullptr);
+    for (Item* top = firstTop_; top;) {
+        Item* next = top->next;
+        FreeSubtree(top);
+        top = next;
+    }
 }
 
 void TreeView::Create(HWND parent, const TreeViewParams& p) {
@@ -29,6 +60,7 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
     DWORD style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                   (p.showSelAlways ? TVS_SHOWSELALWAYS : 0) | (p.visible ? WS_VISIBLE : 0);
     CreateControl(WC_TREEVIEWA, style, WS_EX_CLIENTEDGE, parent, p.bounds);
+    hook_.Install(Handle());
     SetIndent(p.indent);
     SetBackColor(p.backColor);
     changeTimer_.SetOwner(Handle());
@@ -42,273 +74,633 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
     dragEndTimer_.OnTimer = [this] { EndDrag(); };
 }
 
-// --- item access ---
-
-HTREEITEM TreeView::GetNext(HTREEITEM h, UINT code) const {
-    return reinterpret_cast<HTREEITEM>(
-        ::SendMessageA(Handle(), TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(h)));
+LRESULT TreeView::Send(UINT msg, WPARAM wp, LPARAM lp) const {
+    ++ownMessages_;
+    LRESULT r = ::SendMessageA(Handle(), msg, wp, lp);
+    --ownMessages_;
+    return r;
 }
 
-UINT TreeView::State(HTREEITEM h, UINT mask) const {
-    return static_cast<UINT>(
-        ::SendMessageA(Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(h), mask));
+HTREEITEM TreeView::ToItem(Node n) {
+    return n ? ItemOf(n)->handle : nullptr;
 }
 
-void TreeView::SetState(HTREEITEM h, UINT state, UINT mask) {
-    TVITEMA item{};
-    item.mask = TVIF_STATE;
-    item.hItem = h;
-    item.state = state;
-    item.stateMask = mask;
-    ::SendMessageA(Handle(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-LPARAM TreeView::Param(HTREEITEM h) const {
+Node TreeView::ToNode(HTREEITEM h) const {
+    if (!h || !Handle()) return nullptr;
     TVITEMA item{};
     item.mask = TVIF_PARAM;
     item.hItem = h;
-    if (!::SendMessageA(Handle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
-    return item.lParam;
+    if (!Send(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    return reinterpret_cast<Node>(item.lParam);
 }
 
-void TreeView::SetParam(HTREEITEM h, LPARAM lp) {
-    TVITEMA item{};
-    item.mask = TVIF_PARAM;
-    item.hItem = h;
-    item.lParam = lp;
-    ::SendMessageA(Handle(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+TreeView::Item* TreeView::ItemFromNotify(const TVITEMA& item) const {
+    // Our items carry their node in lParam; a notification without it names the item only.
+    if (item.lParam) return reinterpret_cast<Item*>(item.lParam);
+    return ItemOf(ToNode(item.hItem));
 }
 
-HTREEITEM TreeView::Insert(HTREEITEM parent, HTREEITEM after, const std::string& text, LPARAM rec) {
-    TVINSERTSTRUCTA ins{};
-    ins.hParent = parent ? parent : TVI_ROOT;
-    ins.hInsertAfter = after;
-    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
-    ins.item.pszText = const_cast<char*>(text.c_str());
-    ins.item.lParam = rec;
-    auto h = reinterpret_cast<HTREEITEM>(
-        ::SendMessageA(Handle(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
-    if (!h) throw core::Error("Cannot insert an item into the tree");
-    return h;
+// --- the copy ---
+
+TreeView::Item* TreeView::NewItem(const std::string& text) {
+    auto item = std::make_unique<Item>();
+    item->text = text;
+    pending_.push_back(item.get());
+    ++count_;
+    return item.release();
+}
+
+void TreeView::Link(Item* item, Item* parent, Item* before) {
+    Item*& first = parent ? parent->first : firstTop_;
+    Item*& last = parent ? parent->last : lastTop_;
+    item->parent = parent;
+    item->next = before;
+    item->prev = before ? before->prev : last;
+    if (item->prev)
+        item->prev->next = item;
+    else
+        first = item;
+    if (before)
+        before->prev = item;
+    else
+        last = item;
+}
+
+void TreeView::Unlink(Item* item) {
+    Item* parent = item->parent;
+    Item*& first = parent ? parent->first : firstTop_;
+    Item*& last = parent ? parent->last : lastTop_;
+    if (item->prev)
+        item->prev->next = item->next;
+    else
+        first = item->next;
+    if (item->next)
+        item->next->prev = item->prev;
+    else
+        last = item->prev;
+    // A node that loses its last child loses its expand button and shows collapsed.
+    if (parent && !parent->first) parent->expanded = false;
+    item->parent = item->prev = item->next = nullptr;
+}
+
+int TreeView::FreeSubtree(Item* root) {
+    // Always free a leaf: down to the first leaf, free it, and go on with its next sibling or,
+    // when it was the last child, with its parent, which is a leaf by then.
+    int freed = 0;
+    Item* i = root;
+    for (;;) {
+        while (i->first)
+            i = i->first;
+        Item* next = nullptr;
+        if (i != root) {
+            i->parent->first = i->next;
+            if (!i->next) i->parent->last = nullptr;
+            next = i->next ? i->next : i->parent;
+        }
+        delete i;
+        ++freed;
+        if (!next) return freed;
+        i = next;
+    }
+}
+
+bool TreeView::IsInSubtree(const Item* item, const Item* root) {
+    for (const Item* i = item; i; i = i->parent)
+        if (i == root) return true;
+    return false;
+}
+
+bool TreeView::HasCollapsedAncestor(const Item* item) {
+    for (const Item* a = item->parent; a; a = a->parent)
+        if (!a->expanded) return true;
+    return false;
+}
+
+TreeView::Item* TreeView::NextInOrder(const Item* item, const Item* root) {
+    if (item->first) return item->first;
+    while (item != root && !item->next)
+        item = item->parent;
+    return item && item != root ? item->next : nullptr;
+}
+
+TreeView::Item* TreeView::NextVisible(const Item* item) {
+    if (item->expanded && item->first) return item->first;
+    while (item && !item->next)
+        item = item->parent;
+    return item ? item->next : nullptr;
+}
+
+bool TreeView::ShownVisible(const Item* item) {
+    for (const Item* a = item->parent; a; a = a->parent)
+        if (!a->handle || !a->shownExpanded) return false;
+    return true;
+}
+
+void TreeView::ExpandAncestors(Item* item) {
+    // Queued from the top down, as the control is best told (see SendChanges).
+    std::vector<Item*> collapsed;
+    for (Item* a = item->parent; a; a = a->parent)
+        if (!a->expanded) collapsed.push_back(a);
+    for (auto it = collapsed.rbegin(); it != collapsed.rend(); ++it) {
+        (*it)->expanded = true;
+        Queue(*it);
+    }
 }
 
 // --- core::ItemTree ---
 
-int TreeView::Count() const {
-    return static_cast<int>(::SendMessageA(Handle(), TVM_GETCOUNT, 0, 0));
-}
-
 Node TreeView::First() const {
-    return ToNode(GetNext(nullptr, TVGN_ROOT));
+    return NodeOf(firstTop_);
 }
 Node TreeView::Parent(Node n) const {
-    return ToNode(GetNext(ToItem(n), TVGN_PARENT));
+    return n ? NodeOf(ItemOf(n)->parent) : nullptr;
 }
 Node TreeView::FirstChild(Node n) const {
-    return ToNode(GetNext(ToItem(n), TVGN_CHILD));
+    return n ? NodeOf(ItemOf(n)->first) : nullptr;
 }
 Node TreeView::NextSibling(Node n) const {
-    return ToNode(GetNext(ToItem(n), TVGN_NEXT));
+    return n ? NodeOf(ItemOf(n)->next) : nullptr;
 }
 Node TreeView::PrevSibling(Node n) const {
-    return ToNode(GetNext(ToItem(n), TVGN_PREVIOUS));
+    return n ? NodeOf(ItemOf(n)->prev) : nullptr;
 }
 
 int TreeView::Level(Node n) const {
     int level = 0;
-    for (HTREEITEM h = GetNext(ToItem(n), TVGN_PARENT); h; h = GetNext(h, TVGN_PARENT))
+    for (Item* a = n ? ItemOf(n)->parent : nullptr; a; a = a->parent)
         ++level;
     return level;
 }
 
 std::string TreeView::Text(Node n) const {
-    std::vector<char> buf(256);
-    for (;;) {
-        TVITEMA item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = ToItem(n);
-        item.pszText = buf.data();
-        item.cchTextMax = static_cast<int>(buf.size());
-        buf[0] = '\0';
-        if (!::SendMessageA(Handle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return {};
-        // The control may hand back its own buffer instead of filling ours.
-        std::string text(item.pszText ? item.pszText : "");
-        if (text.size() + 1 < buf.size() || buf.size() >= (1u << 20)) return text;
-        buf.resize(buf.size() * 4);
-    }
+    return n ? ItemOf(n)->text : std::string();
 }
 
 void TreeView::SetText(Node n, const std::string& text) {
-    TVITEMA item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = ToItem(n);
-    item.pszText = const_cast<char*>(text.c_str());
-    ::SendMessageA(Handle(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    Item* item = ItemOf(n);
+    if (!item || item->text == text) return;
+    item->text = text;
+    if (item->handle) {
+        item->textChanged = true;
+        Queue(item);
+    }
+    Changed();
 }
 
 core::TItemRec* TreeView::Record(Node n) const {
-    return reinterpret_cast<core::TItemRec*>(Param(ToItem(n)));
+    return n ? ItemOf(n)->record.get() : nullptr;
 }
 
 void TreeView::SetRecord(Node n, std::unique_ptr<core::TItemRec> rec) {
-    delete Record(n);
-    SetParam(ToItem(n), reinterpret_cast<LPARAM>(rec.release()));
+    if (n) ItemOf(n)->record = std::move(rec);
 }
 
 bool TreeView::Expanded(Node n) const {
-    HTREEITEM h = ToItem(n);
-    return (State(h, TVIS_EXPANDED) & TVIS_EXPANDED) && GetNext(h, TVGN_CHILD);
+    return n && ItemOf(n)->expanded && ItemOf(n)->first;
 }
 
 void TreeView::SetExpanded(Node n, bool expanded) {
-    ::SendMessageA(Handle(), TVM_EXPAND, expanded ? TVE_EXPAND : TVE_COLLAPSE,
-                   reinterpret_cast<LPARAM>(ToItem(n)));
+    Item* item = ItemOf(n);
+    if (!item || item->expanded == expanded) return;
+    if (expanded && !item->first) return; // a node without children does not expand
+    item->expanded = expanded;
+    // A collapsed node hides its descendants; the selection does not stay hidden.
+    if (!expanded && selected_ && selected_ != item && IsInSubtree(selected_, item)) {
+        selected_ = item;
+        selectionChanged_ = true;
+    }
+    Queue(item);
+    Changed();
 }
 
 Node TreeView::Selected() const {
-    return ToNode(GetNext(nullptr, TVGN_CARET));
+    return NodeOf(selected_);
 }
 
 void TreeView::Select(Node n) {
-    ::SendMessageA(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(ToItem(n)));
+    selected_ = ItemOf(n);
+    selectionChanged_ = true;
+    if (selected_) ExpandAncestors(selected_);
+    Changed();
 }
 
 bool TreeView::CutMark(Node n) const {
-    return State(ToItem(n), TVIS_CUT) & TVIS_CUT;
+    return n && ItemOf(n)->cut;
 }
 
 void TreeView::SetCutMark(Node n, bool cut) {
-    SetState(ToItem(n), cut ? TVIS_CUT : 0, TVIS_CUT);
+    Item* item = ItemOf(n);
+    if (!item || item->cut == cut) return;
+    item->cut = cut;
+    Queue(item);
+    Changed();
 }
 
 void TreeView::BeginUpdate() {
-    if (updateCount_++ == 0) ::SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+    ++updateCount_;
 }
 
 void TreeView::EndUpdate() {
     if (updateCount_ == 0) return;
-    if (--updateCount_ == 0) {
-        ::SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(Handle(), nullptr, TRUE);
-    }
+    if (--updateCount_ == 0) Flush();
+}
+
+void TreeView::ViewAsRebuilt() {
+    viewReset_ = true;
+    Changed();
 }
 
 Node TreeView::DoAddChild(Node parent, const std::string& text) {
-    return ToNode(Insert(ToItem(parent), TVI_LAST, text, 0));
+    Item* p = ItemOf(parent);
+    Item* item = NewItem(text);
+    Link(item, p, nullptr);
+    // A parent that lost its last children may still carry the control's expanded mark.
+    if (p && p->shownExpanded) Queue(p);
+    Changed();
+    return NodeOf(item);
 }
 
 Node TreeView::DoInsertBefore(Node sibling, const std::string& text) {
-    HTREEITEM prev = GetNext(ToItem(sibling), TVGN_PREVIOUS);
-    return ToNode(Insert(GetNext(ToItem(sibling), TVGN_PARENT), prev ? prev : TVI_FIRST, text, 0));
-}
-
-void TreeView::ReleaseRecords(HTREEITEM root) {
-    // Pre-order walk of root's subtree without recursion.
-    HTREEITEM h = root;
-    while (h) {
-        if (LPARAM lp = Param(h)) {
-            delete reinterpret_cast<core::TItemRec*>(lp);
-            SetParam(h, 0);
-        }
-        if (HTREEITEM c = GetNext(h, TVGN_CHILD)) {
-            h = c;
-            continue;
-        }
-        while (h && h != root && !GetNext(h, TVGN_NEXT))
-            h = GetNext(h, TVGN_PARENT);
-        h = (h && h != root) ? GetNext(h, TVGN_NEXT) : nullptr;
-    }
-}
-
-// Copies src's subtree (texts, records, cut marks; collapsed) to parent after `after`.
-HTREEITEM TreeView::CopySubtree(HTREEITEM src, HTREEITEM parent, HTREEITEM after) {
-    HTREEITEM dst = Insert(parent, after, Text(ToNode(src)), Param(src));
-    if (State(src, TVIS_CUT) & TVIS_CUT) SetState(dst, TVIS_CUT, TVIS_CUT);
-    for (HTREEITEM c = GetNext(src, TVGN_CHILD); c; c = GetNext(c, TVGN_NEXT))
-        CopySubtree(c, dst, TVI_LAST);
-    return dst;
+    Item* before = ItemOf(sibling);
+    Item* parent = before ? before->parent : nullptr;
+    Item* item = NewItem(text);
+    Link(item, parent, before);
+    if (parent && parent->shownExpanded) Queue(parent);
+    Changed();
+    return NodeOf(item);
 }
 
 void TreeView::DoMove(Node n, Node target, core::AttachMode mode) {
     using core::AttachMode;
-    HTREEITEM item = ToItem(n), tgt = ToItem(target);
-    if (!item || !tgt) return;
-    for (HTREEITEM h = tgt; h; h = GetNext(h, TVGN_PARENT))
-        if (h == item) return; // onto itself or into its own subtree
+    Item* x = ItemOf(n);
+    Item* d = ItemOf(target);
+    if (!x || !d) return;
+    if (IsInSubtree(d, x)) return; // onto itself or into its own subtree
 
-    HTREEITEM oldParent = GetNext(item, TVGN_PARENT);
-    HTREEITEM parent = nullptr, after = TVI_LAST;
-    bool inPlace = false;
+    Item* parent = nullptr;
+    Item* before = nullptr;
     switch (mode) {
     case AttachMode::Add:
-        parent = GetNext(tgt, TVGN_PARENT);
-        inPlace = parent == oldParent && !GetNext(item, TVGN_NEXT);
+        parent = d->parent;
         break;
     case AttachMode::AddFirst:
-        parent = GetNext(tgt, TVGN_PARENT);
-        after = TVI_FIRST;
-        inPlace = parent == oldParent && !GetNext(item, TVGN_PREVIOUS);
+        parent = d->parent;
+        before = parent ? parent->first : firstTop_;
         break;
     case AttachMode::AddChild:
-        parent = tgt;
-        inPlace = parent == oldParent && !GetNext(item, TVGN_NEXT);
+        parent = d;
         break;
     case AttachMode::AddChildFirst:
-        parent = tgt;
-        after = TVI_FIRST;
-        inPlace = parent == oldParent && !GetNext(item, TVGN_PREVIOUS);
+        parent = d;
+        before = d->first;
         break;
-    case AttachMode::Insert: {
-        parent = GetNext(tgt, TVGN_PARENT);
-        HTREEITEM prev = GetNext(tgt, TVGN_PREVIOUS);
-        after = prev ? prev : TVI_FIRST;
-        inPlace = GetNext(item, TVGN_NEXT) == tgt;
+    case AttachMode::Insert:
+        parent = d->parent;
+        before = d;
         break;
     }
-    }
-    if (inPlace) return;
+    if (x->parent == parent && (before == x || x->next == before)) return; // already there
 
-    core::UpdateGuard update(*this);
-    HTREEITEM selected = GetNext(nullptr, TVGN_CARET);
-    bool wasSelected = selected == item;
-    bool selectionInside = false;
-    for (HTREEITEM h = selected; h && !wasSelected; h = GetNext(h, TVGN_PARENT))
-        if (h == item) selectionInside = true;
+    // The control cannot move an item: the subtree leaves it and goes in again at its new place.
+    if (x->handle) DeleteFromControl(x, true);
+    Unlink(x);
 
-    HTREEITEM copy = CopySubtree(item, parent, after);
-    // The copy holds the records now: the old items must not release them.
-    for (HTREEITEM h = item; h;) {
-        SetParam(h, 0);
-        if (HTREEITEM c = GetNext(h, TVGN_CHILD)) {
-            h = c;
-            continue;
-        }
-        while (h && h != item && !GetNext(h, TVGN_NEXT))
-            h = GetNext(h, TVGN_PARENT);
-        h = (h && h != item) ? GetNext(h, TVGN_NEXT) : nullptr;
+    // The moved node is a new node (the control's item of it is new too); its sub-items stay.
+    auto moved = std::make_unique<Item>();
+    moved->text = std::move(x->text);
+    moved->record = std::move(x->record);
+    moved->cut = x->cut;
+    moved->first = x->first;
+    moved->last = x->last;
+    for (Item* c = moved->first; c; c = c->next)
+        c->parent = moved.get();
+    std::replace(pending_.begin(), pending_.end(), x, moved.get());
+    std::erase(changed_, x);
+    if (selected_ == x) selected_ = moved.get();
+    delete x;
+    Item* m = moved.release();
+    Link(m, parent, before);
+
+    // The moved subtree comes out collapsed, as freshly inserted items do; a selection inside it
+    // moves up to the moved node so that it does not stay hidden.
+    for (Item* i = m; i; i = NextInOrder(i, m))
+        i->expanded = false;
+    if (selected_ && IsInSubtree(selected_, m)) {
+        selected_ = m;
+        selectionChanged_ = true;
     }
-    if (wasSelected || selectionInside) Select(ToNode(copy)); // before the old one goes
-    ::SendMessageA(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
-    if (oldParent && !GetNext(oldParent, TVGN_CHILD))
-        SetState(oldParent, 0, TVIS_EXPANDED | TVIS_EXPANDEDONCE);
-    if (parent) ::SendMessageA(Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+    if (parent) {
+        parent->expanded = true;
+        Queue(parent);
+    }
+    Changed();
 }
 
 void TreeView::DoRemove(Node n) {
-    HTREEITEM item = ToItem(n);
+    Item* item = ItemOf(n);
     if (!item) return;
-    HTREEITEM parent = GetNext(item, TVGN_PARENT);
-    ReleaseRecords(item);
-    ::SendMessageA(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
-    if (parent && !GetNext(parent, TVGN_CHILD))
-        SetState(parent, 0, TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+    if (selected_ && IsInSubtree(selected_, item)) {
+        // The neighbour the control selects: the next sibling, else the parent, else the
+        // previous sibling.
+        selected_ = item->next ? item->next : item->parent ? item->parent : item->prev;
+        selectionChanged_ = true;
+    }
+    if (item->handle) DeleteFromControl(item, false);
+    std::erase_if(pending_, [item](Item* i) { return IsInSubtree(i, item); });
+    std::erase_if(changed_, [item](Item* i) { return IsInSubtree(i, item); });
+    Unlink(item);
+    count_ -= FreeSubtree(item);
+    Changed();
 }
 
 void TreeView::DoClear() {
-    core::UpdateGuard update(*this);
-    for (HTREEITEM h = GetNext(nullptr, TVGN_ROOT); h; h = GetNext(h, TVGN_NEXT))
-        ReleaseRecords(h);
-    ::SendMessageA(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    if (Handle() && count_ > 0) DeleteAllFromControl();
+    pending_.clear();
+    changed_.clear();
+    for (Item* top = firstTop_; top;) {
+        Item* next = top->next;
+        FreeSubtree(top);
+        top = next;
+    }
+    firstTop_ = lastTop_ = nullptr;
+    selected_ = nullptr;
+    count_ = 0;
+    selectionChanged_ = true;
+    viewReset_ = true; // whatever is added next shows from the top, as a new list does
+    Changed();
+}
+
+// --- telling the control ---
+
+void TreeView::Queue(Item* item) {
+    if (item->queued) return;
+    item->queued = true;
+    changed_.push_back(item);
+}
+
+void TreeView::Changed() {
+    if (updateCount_ == 0) Flush();
+}
+
+void TreeView::Flush() {
+    if (flushing_ || !Handle()) return;
+    flushing_ = true;
+    try {
+        // A notification handler may change the tree again while the control is told.
+        for (int round = 0; round < 4; ++round) {
+            if (!pending_.empty() || !changed_.empty()) {
+                RedrawOff();
+                InsertPending();
+                SendChanges();
+            }
+            if (redrawOff_) RedrawOn();
+            if (selectionChanged_) {
+                selectionChanged_ = false;
+                SyncSelection();
+            }
+            if (viewReset_) {
+                viewReset_ = false;
+                ResetTop();
+            }
+            if (pending_.empty() && changed_.empty() && !selectionChanged_ && !viewReset_) break;
+        }
+    } catch (...) {
+        // Only memory can run out here; the control then shows less than the list holds.
+    }
+    flushing_ = false;
+}
+
+void TreeView::RedrawOff() {
+    if (redrawOff_) return;
+    redrawOff_ = true;
+    Send(WM_SETREDRAW, FALSE);
+    // Wine's tree view keeps WM_SETREDRAW to itself; the default handling also stops the frame
+    // (the scroll bars) from being painted at every change.
+    hiddenForRedraw_ = (::GetWindowLongPtrA(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (hiddenForRedraw_) ::DefWindowProcA(Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TreeView::RedrawOn() {
+    redrawOff_ = false;
+    Send(WM_SETREDRAW, TRUE); // the control lays out its rows
+    if (hiddenForRedraw_) ::DefWindowProcA(Handle(), WM_SETREDRAW, TRUE, 0);
+    hiddenForRedraw_ = false;
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+HTREEITEM TreeView::InsertItem(Item* item, HTREEITEM after) {
+    if (item->parent && !item->parent->handle) return nullptr; // the parent could not go in
+    const bool expanded = item->expanded && item->first;
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = item->parent ? item->parent->handle : TVI_ROOT;
+    ins.hInsertAfter = after;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+    ins.item.pszText = const_cast<char*>(item->text.c_str());
+    ins.item.lParam = reinterpret_cast<LPARAM>(item);
+    ins.item.state = (expanded ? TVIS_EXPANDED : 0) | (item->cut ? TVIS_CUT : 0);
+    ins.item.stateMask = TVIS_EXPANDED | TVIS_CUT;
+    item->handle =
+        reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+    item->shownExpanded = expanded;
+    item->shownCut = item->cut;
+    item->textChanged = false;
+    return item->handle;
+}
+
+void TreeView::InsertPending() {
+    if (pending_.empty()) return;
+    if (Send(TVM_GETCOUNT) == 0) {
+        // An empty control (a list being loaded): every item goes in, in pre-order, each one
+        // after its elder siblings.
+        pending_.clear();
+        for (Item* i = firstTop_; i; i = NextInOrder(i))
+            InsertItem(i, TVI_LAST);
+        return;
+    }
+    std::vector<Item*> pending;
+    pending.swap(pending_);
+    for (Item* i : pending)
+        InsertWithAncestors(i);
+}
+
+void TreeView::InsertWithAncestors(Item* item) {
+    while (!item->handle) {
+        // The topmost waiting one of the item and its ancestors goes in first.
+        Item* top = item;
+        while (top->parent && !top->parent->handle)
+            top = top->parent;
+        HTREEITEM after = TVI_LAST;
+        if (top->next) { // after the nearest elder sibling in the control, or first
+            after = TVI_FIRST;
+            for (Item* s = top->prev; s; s = s->prev)
+                if (s->handle) {
+                    after = s->handle;
+                    break;
+                }
+        }
+        if (!InsertItem(top, after)) return;
+    }
+}
+
+void TreeView::SendChanges() {
+    if (changed_.empty()) return;
+    std::vector<Item*> changed;
+    changed.swap(changed_);
+    size_t shownChanges = 0;
+    for (Item* i : changed) {
+        i->queued = false;
+        if (!i->handle) continue;
+        if (i->textChanged) {
+            TVITEMA tv{};
+            tv.mask = TVIF_TEXT;
+            tv.hItem = i->handle;
+            tv.pszText = const_cast<char*>(i->text.c_str());
+            Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+            i->textChanged = false;
+        }
+        if (i->cut != i->shownCut) {
+            TVITEMA tv{};
+            tv.mask = TVIF_STATE;
+            tv.hItem = i->handle;
+            tv.state = i->cut ? TVIS_CUT : 0;
+            tv.stateMask = TVIS_CUT;
+            Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+            i->shownCut = i->cut;
+        }
+        if (i->first && i->expanded != i->shownExpanded && ShownVisible(i)) ++shownChanges;
+    }
+    if (shownChanges > kRefillChanges) {
+        // Expand All, Collapse All, or the undo of one: the items go in afresh with their states,
+        // and the item at the top stays there.
+        Item* top = ItemOf(
+            ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0))));
+        DeleteAllFromControl();
+        for (Item* i = firstTop_; i; i = NextInOrder(i)) {
+            i->handle = nullptr;
+            InsertItem(i, TVI_LAST);
+        }
+        selectionChanged_ = true;
+        if (top && !HasCollapsedAncestor(top)) keepTop_ = top;
+        return;
+    }
+    // Collapses from the top down and expansions from the bottom up: each one then hides or
+    // shows the most rows at once, and the others fall on rows that are not shown.
+    for (Item* i : changed)
+        if (i->handle && i->first && !i->expanded && i->shownExpanded) SendExpanded(i, false);
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        Item* i = *it;
+        if (i->handle && i->first && i->expanded && !i->shownExpanded) SendExpanded(i, true);
+    }
+}
+
+void TreeView::SendExpanded(Item* item, bool expanded) {
+    if (ShownVisible(item)) {
+        Send(TVM_EXPAND, expanded ? TVE_EXPAND : TVE_COLLAPSE,
+             reinterpret_cast<LPARAM>(item->handle));
+    } else {
+        // A row that is not shown needs only its mark.
+        TVITEMA tv{};
+        tv.mask = TVIF_STATE;
+        tv.hItem = item->handle;
+        tv.state = expanded ? TVIS_EXPANDED : 0;
+        tv.stateMask = TVIS_EXPANDED;
+        Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    }
+    item->shownExpanded = expanded;
+}
+
+void TreeView::SyncSelection() {
+    HTREEITEM want = selected_ ? selected_->handle : nullptr;
+    auto caret = reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (caret != want) Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(want));
+    if (keepTop_) {
+        Item* top = keepTop_;
+        keepTop_ = nullptr;
+        if (top->handle)
+            Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(top->handle));
+    }
+}
+
+void TreeView::ResetTop() {
+    if (!firstTop_) return;
+    // A tree built afresh shows its first item at the top, then scrolls the selection into
+    // view: when it lies below the first page, onto the last full row.
+    Item* top = firstTop_;
+    if (selected_ && !HasCollapsedAncestor(selected_)) {
+        const int rows = static_cast<int>(Send(TVM_GETVISIBLECOUNT));
+        int pos = 0;
+        for (Item* i = firstTop_; i && i != selected_; i = NextVisible(i))
+            ++pos;
+        if (pos >= rows && pos > 0) {
+            const int want = pos - rows + 1;
+            for (int row = 0; row < want && NextVisible(top); ++row)
+                top = NextVisible(top);
+        }
+    }
+    if (top->handle &&
+        reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)) != top->handle)
+        Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(top->handle));
+    // The selection of a tree built afresh is new, and reported.
+    if (selected_) StartChangeTimer();
+}
+
+void TreeView::DeleteFromControl(Item* root, bool again) {
+    RedrawOff();
+    DeleteDeepSlices(root);
+    Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(root->handle));
+    for (Item* i = root; i; i = NextInOrder(i, root)) {
+        i->handle = nullptr;
+        i->shownExpanded = i->shownCut = i->textChanged = false;
+        if (again) pending_.push_back(i); // waits to go in again, in pre-order
+    }
+}
+
+void TreeView::DeleteAllFromControl() {
+    RedrawOff();
+    DeleteDeepSlices(nullptr);
+    Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    for (Item* i = firstTop_; i; i = NextInOrder(i))
+        i->handle = nullptr;
+}
+
+void TreeView::DeleteDeepSlices(Item* root) {
+    std::vector<Item*> slices; // in pre-order: each one after its ancestors
+    int depth = 0;             // of i below root (below the top level for the whole tree)
+    for (Item* i = root ? root : firstTop_; i;) {
+        if (depth > 0 && depth % kDeleteDepth == 0 && i->handle) slices.push_back(i);
+        if (i->first) {
+            i = i->first;
+            ++depth;
+            continue;
+        }
+        while (i != root && !i->next && i->parent) {
+            i = i->parent;
+            --depth;
+        }
+        i = i == root ? nullptr : i->next;
+    }
+    for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
+        RedrawOff();
+        Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>((*it)->handle));
+        for (Item* i = *it; i; i = NextInOrder(i, *it))
+            i->handle = nullptr;
+    }
+}
+
+void TreeView::StartChangeTimer() {
+    if (changeTimer_.Interval() == 0)
+        Fire(OnChange);
+    else {
+        changeTimer_.SetEnabled(true);
+        changeTimer_.Restart();
+    }
+}
+
+LRESULT TreeView::ControlHook(MemberProcHook<TreeView>& hook, UINT msg, WPARAM wp, LPARAM lp) {
+    // The control deletes its items when it goes away, by recursion: a very deep list goes in
+    // slices first.
+    if (msg == WM_DESTROY) DeleteDeepSlices(nullptr);
+    return hook.Previous(msg, wp, lp);
 }
 
 // --- view ---
@@ -331,30 +723,39 @@ void TreeView::SetBackColor(COLORREF color) {
 }
 
 Node TreeView::TopItem() const {
-    return ToNode(GetNext(nullptr, TVGN_FIRSTVISIBLE));
+    return ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
 }
 
 void TreeView::SetTopItem(Node n) {
-    ::SendMessageA(Handle(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE,
-                   reinterpret_cast<LPARAM>(ToItem(n)));
+    Item* item = ItemOf(n);
+    if (!item) return;
+    ExpandAncestors(item);
+    Changed();
+    Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item->handle));
 }
 
 void TreeView::EnsureVisible(Node n) {
-    ::SendMessageA(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(ToItem(n)));
+    Item* item = ItemOf(n);
+    if (!item) return;
+    ExpandAncestors(item);
+    Changed();
+    Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item->handle));
 }
 
 RECT TreeView::TextRect(Node n) const {
+    Item* item = ItemOf(n);
+    if (!item || !item->handle || HasCollapsedAncestor(item)) return {};
     RECT r{};
-    HTREEITEM h = ToItem(n);
+    HTREEITEM h = item->handle;
     std::memcpy(&r, &h, sizeof h); // the message takes the item in the rectangle's first bytes
-    if (!::SendMessageA(Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return {};
+    if (!Send(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return {};
     return r;
 }
 
 HitInfo TreeView::HitTest(POINT pt) const {
     TVHITTESTINFO info{};
     info.pt = pt;
-    ::SendMessageA(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+    Send(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
     HitInfo hit;
     hit.node = ToNode(info.hItem);
     UINT f = info.flags;
@@ -387,7 +788,10 @@ Node TreeView::LastInOrder() const {
 }
 
 Node TreeView::LastVisible() const {
-    return ToNode(GetNext(nullptr, TVGN_LASTVISIBLE));
+    Item* n = lastTop_;
+    while (n && n->expanded && n->last)
+        n = n->last;
+    return NodeOf(n);
 }
 
 // --- notifications ---
@@ -397,21 +801,28 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
     switch (hdr->code) {
     case TVN_SELCHANGEDA:
     case TVN_SELCHANGEDW:
-        if (changeTimer_.Interval() == 0)
-            Fire(OnChange);
-        else {
-            changeTimer_.SetEnabled(true);
-            changeTimer_.Restart();
+        // The user (or the control on the user's behalf) moved the selection.
+        if (ownMessages_ == 0)
+            selected_ = ItemFromNotify(reinterpret_cast<NMTREEVIEWA*>(hdr)->itemNew);
+        StartChangeTimer();
+        return true;
+    case TVN_ITEMEXPANDEDA:
+    case TVN_ITEMEXPANDEDW: {
+        auto* nm = reinterpret_cast<NMTREEVIEWA*>(hdr);
+        Item* item = ItemFromNotify(nm->itemNew);
+        if (!item) return true;
+        const bool expanded = (nm->action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND;
+        item->shownExpanded = expanded;
+        if (ownMessages_ == 0) { // the user expanded or collapsed it
+            item->expanded = expanded && item->first;
+            if (!expanded && selected_ && selected_ != item && IsInSubtree(selected_, item))
+                selected_ = item; // the control moves a hidden selection up, as we do
         }
         return true;
-    case TVN_DELETEITEMA:
-    case TVN_DELETEITEMW: {
-        // Items removed by the control itself (the window going away): release their records.
-        auto* nm = reinterpret_cast<NMTREEVIEWA*>(hdr);
-        delete reinterpret_cast<core::TItemRec*>(nm->itemOld.lParam);
-        InvalidateLookup();
-        return true;
     }
+    case TVN_DELETEITEMA:
+    case TVN_DELETEITEMW:
+        return true; // the records belong to the nodes, which we free ourselves
     case TVN_BEGINLABELEDITA:
     case TVN_BEGINLABELEDITW:
         result = TRUE; // label editing is always refused: items are edited by the program
@@ -451,12 +862,12 @@ LRESULT TreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
     case CDDS_ITEMPOSTPAINT: {
         ItemDrawArgs args;
         auto h = reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec);
-        args.node = ToNode(h);
+        args.node = cd->nmcd.lItemlParam ? reinterpret_cast<Node>(cd->nmcd.lItemlParam) : ToNode(h);
         args.dc = cd->nmcd.hdc;
         args.rowRect = cd->nmcd.rc;
         args.stage =
             cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? DrawStage::PrePaint : DrawStage::PostPaint;
-        args.selected = (State(h, TVIS_SELECTED) & TVIS_SELECTED) != 0;
+        args.selected = (cd->nmcd.uItemState & CDIS_SELECTED) != 0;
         args.focused = (cd->nmcd.uItemState & CDIS_FOCUS) != 0;
         args.textColor = cd->clrText;
         args.backColor = cd->clrTextBk;

@@ -3,11 +3,15 @@
 
 #include "core/ItemTree.h"
 #include "winui/Control.h"
+#include "winui/Form.h"
 #include "winui/Timer.h"
 
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace winui {
 
@@ -61,20 +65,31 @@ struct ItemDrawArgs {
     bool defaultDraw = true;
 };
 
-// Node = HTREEITEM. Texts are ANSI. Records live in the items' lParam and are owned by the tree:
-// released when their item is removed, kept when it is moved. Label editing is always refused.
+// The tree view keeps its own copy of the list: the structure, every node's text, record,
+// expanded state and cut mark, and the selection. Every read is answered from the copy; the
+// control is told only of changes, and those are gathered until the outermost EndUpdate (or the
+// end of the operation when no update is open) and sent with drawing off: new items go in with
+// their text, record and states in one message each. What the control changes on its own (the
+// user expanding, collapsing or selecting) comes back through its notifications.
+//
+// Nodes are the copy's own objects; a node's control item (ToItem) exists once the node has been
+// shown. Texts are ANSI. Records are owned by the tree: released when their node is removed, kept
+// when it is moved. A moved node is a new node (its sub-items stay the same nodes). Label editing
+// is always refused.
 class TreeView : public Control, public core::ItemTree {
 public:
-    TreeView() = default;
+    TreeView();
     ~TreeView() override; // releases the records
 
     void Create(HWND parent, const TreeViewParams& params = {});
 
-    static core::Node ToNode(HTREEITEM h) { return reinterpret_cast<core::Node>(h); }
-    static HTREEITEM ToItem(core::Node n) { return reinterpret_cast<HTREEITEM>(n); }
+    // The control's item of a node (nullptr for nullptr, or before the node is first shown).
+    static HTREEITEM ToItem(core::Node n);
+    // The node of one of the control's items (nullptr for nullptr or an item of another tree).
+    core::Node ToNode(HTREEITEM h) const;
 
     // --- core::ItemTree ---
-    int Count() const override;
+    int Count() const override { return count_; }
     core::Node First() const override;
     core::Node Parent(core::Node n) const override;
     core::Node FirstChild(core::Node n) const override;
@@ -91,8 +106,9 @@ public:
     void Select(core::Node n) override;
     bool CutMark(core::Node n) const override;
     void SetCutMark(core::Node n, bool cut) override;
-    void BeginUpdate() override; // nests; redraw is off until the outermost EndUpdate
+    void BeginUpdate() override; // nests; the control is told at the outermost EndUpdate
     void EndUpdate() override;
+    void ViewAsRebuilt() override;
 
     // --- view ---
     int Indent() const;
@@ -132,14 +148,52 @@ protected:
     void DoClear() override;
 
 private:
-    HTREEITEM Insert(HTREEITEM parent, HTREEITEM after, const std::string& text, LPARAM rec);
-    HTREEITEM GetNext(HTREEITEM h, UINT code) const;
-    UINT State(HTREEITEM h, UINT mask) const;
-    void SetState(HTREEITEM h, UINT state, UINT mask);
-    LPARAM Param(HTREEITEM h) const;
-    void SetParam(HTREEITEM h, LPARAM lp);
-    void ReleaseRecords(HTREEITEM h); // h and its subtree; lParams become 0
-    HTREEITEM CopySubtree(HTREEITEM src, HTREEITEM parent, HTREEITEM after);
+    struct Item;
+    static Item* ItemOf(core::Node n) { return reinterpret_cast<Item*>(n); }
+    static core::Node NodeOf(Item* item) { return reinterpret_cast<core::Node>(item); }
+
+    // --- the copy ---
+    Item* NewItem(const std::string& text);
+    // Links a detached item in: as a child of parent (nullptr: top level), before `before`
+    // (nullptr: as the last one).
+    void Link(Item* item, Item* parent, Item* before);
+    void Unlink(Item* item);
+    int FreeSubtree(Item* root); // without recursion (lists can be deep); returns the count
+    static bool IsInSubtree(const Item* item, const Item* root);
+    static bool HasCollapsedAncestor(const Item* item);
+    static Item* NextInOrder(const Item* item, const Item* root = nullptr); // pre-order
+    static Item* NextVisible(const Item* item);
+    // True when the control shows the item (every ancestor expanded in the control).
+    static bool ShownVisible(const Item* item);
+    void ExpandAncestors(Item* item);
+
+    // --- telling the control ---
+    // Sends a message of ours: the notifications it causes echo our own changes.
+    LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+    // Remembers that the control must learn of the item's text or states at the next flush.
+    void Queue(Item* item);
+    // Ends an operation: outside an update, the control is told at once.
+    void Changed();
+    void Flush();
+    void RedrawOff();
+    void RedrawOn();
+    HTREEITEM InsertItem(Item* item, HTREEITEM after);
+    void InsertPending();
+    void InsertWithAncestors(Item* item);
+    void SendChanges();
+    void SendExpanded(Item* item, bool expanded);
+    void SyncSelection();
+    void ResetTop();
+    // Takes an item and its subtree out of the control; they wait to be inserted again when
+    // `again` (a move), else they are about to be freed.
+    void DeleteFromControl(Item* root, bool again);
+    void DeleteAllFromControl();
+    // Deletes the items of root's subtree (the whole tree for nullptr) that lie so deep that the
+    // control's recursive delete could run out of stack, the deepest first.
+    void DeleteDeepSlices(Item* root);
+    void StartChangeTimer();
+    Item* ItemFromNotify(const TVITEMA& item) const;
+
     LRESULT CustomDraw(NMTVCUSTOMDRAW* cd);
     void RunDrag(HTREEITEM item);
     void ShowDragFeedback(HTREEITEM item, POINT pt);
@@ -148,6 +202,8 @@ private:
     void SetDragMark(HTREEITEM item, bool after);
     void PaintDragMark();
     void EndDrag();
+
+    LRESULT ControlHook(MemberProcHook<TreeView>& hook, UINT msg, WPARAM wp, LPARAM lp);
 
     Timer changeTimer_;
     // A finished drag is reported from a timer: the control still works on the item pressed
@@ -159,7 +215,22 @@ private:
         bool dropped = false;
     } finishedDrag_;
     RECT dragMark_{}; // where the insertion mark is drawn; empty when there is none
+    MemberProcHook<TreeView> hook_{*this, &TreeView::ControlHook};
+
+    Item* firstTop_ = nullptr;
+    Item* lastTop_ = nullptr;
+    Item* selected_ = nullptr;
+    int count_ = 0;
     int updateCount_ = 0;
+    std::vector<Item*> pending_; // not yet in the control, in the order they were made
+    std::vector<Item*> changed_; // in the control, with a text or state it does not show yet
+    bool selectionChanged_ = false;
+    bool viewReset_ = false;
+    Item* keepTop_ = nullptr; // the item to show at the top again after the control was refilled
+    bool redrawOff_ = false;
+    bool hiddenForRedraw_ = false; // the window was shown when drawing went off
+    bool flushing_ = false;
+    mutable int ownMessages_ = 0; // while above 0, the control's notifications echo our changes
 };
 
 } // namespace winui

@@ -4,7 +4,10 @@
 
 #include "ItemTreeConformance.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -312,6 +315,269 @@ TEST(TreeText, IndentationIsWrittenBackAsTabs) {
     std::string out = "prefix:";
     core::WriteTreeText(t, out);
     EXPECT_EQ(out, "prefix:A\r\n\tB\r\n\t\tC\r\n\t\tD\r\nE\r\n");
+}
+
+// --- restoring a snapshot over the list as it stands ---
+
+// Everything a read leaves, node by node: level, text, record, expanded, selected, cut mark.
+std::string State(const core::ItemTree& t) {
+    std::string out;
+    for (int i = 0; i < t.Count(); ++i) {
+        core::Node n = t.NodeAt(i);
+        out += std::to_string(t.Level(n)) + ":" + t.Text(n);
+        if (const core::TItemRec* r = t.Record(n))
+            out += "/" + std::to_string(r->Category) + "," + std::to_string(r->Expanded) + "," +
+                   std::to_string(r->Selected) + "," +
+                   std::to_string(r->Reserved[0] + r->Reserved[1]);
+        out += t.Expanded(n) ? " +" : "";
+        out += t.IsSelected(n) ? " *" : "";
+        out += t.CutMark(n) ? " cut" : "";
+        out += "\n";
+    }
+    return out;
+}
+
+// A MemoryTree that counts the nodes made and whether it was cleared.
+class CountingTree final : public core::ItemTree {
+public:
+    int made = 0;
+    int clears = 0;
+    core::MemoryTree t;
+
+    int Count() const override { return t.Count(); }
+    core::Node First() const override { return t.First(); }
+    core::Node Parent(core::Node n) const override { return t.Parent(n); }
+    core::Node FirstChild(core::Node n) const override { return t.FirstChild(n); }
+    core::Node NextSibling(core::Node n) const override { return t.NextSibling(n); }
+    core::Node PrevSibling(core::Node n) const override { return t.PrevSibling(n); }
+    int Level(core::Node n) const override { return t.Level(n); }
+    std::string Text(core::Node n) const override { return t.Text(n); }
+    void SetText(core::Node n, const std::string& s) override { t.SetText(n, s); }
+    core::TItemRec* Record(core::Node n) const override { return t.Record(n); }
+    void SetRecord(core::Node n, std::unique_ptr<core::TItemRec> r) override {
+        t.SetRecord(n, std::move(r));
+    }
+    bool Expanded(core::Node n) const override { return t.Expanded(n); }
+    void SetExpanded(core::Node n, bool e) override { t.SetExpanded(n, e); }
+    core::Node Selected() const override { return t.Selected(); }
+    void Select(core::Node n) override { t.Select(n); }
+    bool CutMark(core::Node n) const override { return t.CutMark(n); }
+    void SetCutMark(core::Node n, bool c) override { t.SetCutMark(n, c); }
+    void BeginUpdate() override { t.BeginUpdate(); }
+    void EndUpdate() override { t.EndUpdate(); }
+
+protected:
+    core::Node DoAddChild(core::Node p, const std::string& s) override {
+        ++made;
+        return t.AddChild(p, s);
+    }
+    core::Node DoInsertBefore(core::Node b, const std::string& s) override {
+        ++made;
+        return t.InsertBefore(b, s);
+    }
+    void DoMove(core::Node n, core::Node d, core::AttachMode m) override { t.Move(n, d, m); }
+    void DoRemove(core::Node n) override { t.Remove(n); }
+    void DoClear() override {
+        ++clears;
+        t.Clear();
+    }
+};
+
+// Restores `to` over the list read from `from` (then changed by `touch`) and compares with a
+// fresh read of `to`. Returns how many nodes the restore made anew (-1: it read the list afresh).
+int ExpectRestoreReads(const std::string& from, const std::string& to,
+                       const std::function<void(core::ItemTree&)>& touch = {}) {
+    CountingTree t;
+    core::ReadSnapshot(t, from, 2);
+    if (touch) touch(t);
+    t.made = t.clears = 0;
+    core::RestoreSnapshot(t, to, 2);
+    core::MemoryTree fresh;
+    core::ReadSnapshot(fresh, to, 2);
+    EXPECT_EQ(State(t), State(fresh));
+    EXPECT_EQ(t.t.UpdateDepth(), 0);
+    EXPECT_EQ(core::WriteSnapshot(t, 2), core::WriteSnapshot(fresh, 2));
+    return t.clears ? -1 : t.made;
+}
+
+// A list of 40 items over levels 0 to 3, with categories, some expanded, item 30 selected.
+core::MemoryTree* MakeSample(core::MemoryTree& t) {
+    std::vector<core::Node> path;
+    const int levels[] = {0, 1, 2, 2, 1, 0, 1, 1, 2, 3, 3, 2, 0, 0, 1, 2, 1, 0, 1, 2,
+                          3, 2, 1, 1, 0, 1, 0, 1, 2, 2, 1, 0, 0, 1, 1, 2, 0, 1, 0, 0};
+    for (int i = 0; i < 40; ++i) {
+        path.resize(static_cast<size_t>(levels[i]));
+        core::Node n =
+            t.AddChild(path.empty() ? nullptr : path.back(), "item " + std::to_string(i));
+        AddRecord(t, n, i % 9 + 1);
+        path.push_back(n);
+    }
+    for (int i = 0; i < 40; i += 3)
+        t.SetExpanded(t.NodeAt(i), true);
+    t.Select(t.NodeAt(30));
+    return &t;
+}
+
+TEST(RestoreSnapshot, GivesWhatAFreshReadGivesAndMakesOnlyTheChangedNodes) {
+    struct Case {
+        const char* name;
+        std::function<void(core::ItemTree&)> change; // made after the snapshot restored to
+        int undoMakes; // nodes made anew restoring the list before the change
+        int redoMakes; // and restoring the changed list again
+    };
+    auto at = [](core::ItemTree& t, int i) { return t.NodeAt(i); };
+    using core::AttachMode;
+    const Case cases[] = {
+        {"nothing changed", [](core::ItemTree&) {}, 0, 0},
+        {"a text", [&](core::ItemTree& t) { t.SetText(at(t, 9), "edited"); }, 0, 0},
+        {"a category", [&](core::ItemTree& t) { t.Record(at(t, 9))->Category = 7; }, 0, 0},
+        {"expanded and collapsed",
+         [&](core::ItemTree& t) {
+             t.SetExpanded(at(t, 0), false);
+             t.SetExpanded(at(t, 7), true);
+         },
+         0, 0},
+        {"the selection", [&](core::ItemTree& t) { t.Select(at(t, 2)); }, 0, 0},
+        {"no selection", [&](core::ItemTree& t) { t.Select(nullptr); }, 0, 0},
+        {"a cut mark", [&](core::ItemTree& t) { t.SetCutMark(at(t, 4), true); }, 0, 0},
+        {"a new item", [&](core::ItemTree& t) { t.InsertBefore(at(t, 12), "new"); }, 0, 1},
+        {"a new sub-item", [&](core::ItemTree& t) { t.AddChild(at(t, 10), "new"); }, 0, 1},
+        {"a new first item", [&](core::ItemTree& t) { t.InsertBefore(at(t, 0), "new"); }, 0, 1},
+        {"a new last item", [&](core::ItemTree& t) { t.AddChild(nullptr, "new"); }, 0, 1},
+        {"an item removed", [&](core::ItemTree& t) { t.Remove(at(t, 9)); }, 1, 0},
+        {"a subtree removed", [&](core::ItemTree& t) { t.Remove(at(t, 7)); }, 5, 0},
+        {"the first subtree removed", [&](core::ItemTree& t) { t.Remove(at(t, 0)); }, 5, 0},
+        // A moved subtree (13 to 16) and the item it passed (12) are made again.
+        {"moved up", [&](core::ItemTree& t) { t.Move(at(t, 13), at(t, 12), AttachMode::Insert); },
+         5, 5},
+        {"a level in", [&](core::ItemTree& t) { t.Move(at(t, 7), at(t, 6), AttachMode::AddChild); },
+         5, 5},
+        {"a level out", [&](core::ItemTree& t) { t.Move(at(t, 8), at(t, 7), AttachMode::Add); }, 4,
+         4},
+    };
+    core::MemoryTree sample;
+    const std::string original = core::WriteSnapshot(*MakeSample(sample), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::MemoryTree changed;
+        core::ReadSnapshot(changed, original, 2);
+        c.change(changed);
+        const std::string after = core::WriteSnapshot(changed, 2);
+        EXPECT_EQ(ExpectRestoreReads(after, original), c.undoMakes);
+        EXPECT_EQ(ExpectRestoreReads(original, after), c.redoMakes);
+    }
+}
+
+TEST(RestoreSnapshot, ItemsThatKeepTextAndLevelUnderANewParentAreMadeAgain) {
+    // a and b end both lists at the same levels, but under Q instead of P: they cannot stay.
+    std::string tail;
+    for (int i = 0; i < 20; ++i)
+        tail += "tail " + std::to_string(i) + "\r\n";
+    const std::string from = Snapshot({}, "P\r\n\ta\r\n\t\tdeep\r\n\tb\r\n" + tail);
+    const std::string to = Snapshot({}, "P\r\nQ\r\n\ta\r\n\t\tdeep\r\n\tb\r\n" + tail);
+    EXPECT_EQ(ExpectRestoreReads(from, to), 4); // Q, a, deep and b
+    EXPECT_EQ(ExpectRestoreReads(to, from), 3);
+}
+
+TEST(RestoreSnapshot, RecordsAndStatesAsAFreshReadSetsThem) {
+    const std::string text = "A\r\n\tA1\r\n\t\tA11\r\nB\r\n\tB1\r\nC\r\n";
+    struct Case {
+        const char* name;
+        std::vector<Rec> recs;
+    };
+    const Case cases[] = {
+        {"a selected item inside collapsed ones", {{1}, {1}, {1, 0, 1}, {1}, {1}, {1}}},
+        {"two selected: the last wins, both open their parents",
+         {{1}, {1}, {1, 0, 1}, {1, 0, 0}, {1, 0, 1}, {1}}},
+        {"flags neither 0 nor 1", {{1, 2, 2}, {1, 7}, {1}, {1, 1, 3}, {1}, {1}}},
+        {"fewer records than lines", {{3, 1}, {4, 1}}},
+        {"categories outside the table", {{0}, {10}, {-3}, {9}, {1}, {5}}},
+    };
+    const std::string start = Snapshot({{2, 1}, {2, 1, 1}, {2}, {2, 1}, {2}, {2}}, text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRestoreReads(start, Snapshot(c.recs, text), [](core::ItemTree& t) {
+            t.SetCutMark(t.NodeAt(2), true);
+            t.SetCutMark(t.NodeAt(5), true);
+        });
+    }
+}
+
+TEST(RestoreSnapshot, ErrorsAndPartialListsAreThoseOfAFreshRead) {
+    const std::string start = Snapshot({{2}, {3}}, "A\r\nB\r\n");
+    const std::string damaged[] = {
+        Snapshot({{3}, {4}, {5}}, "A\r\nB\r\n"), // more records than lines
+        Snapshot({{3}, {4}}, "A\r\n\t\tB\r\n"),  // a level jump
+        "\x05\0\0\0\x01"s,                       // a record table past the end
+        "abc"s,
+    };
+    for (const std::string& to : damaged) {
+        core::MemoryTree t, fresh;
+        core::ReadSnapshot(t, start, 2);
+        const std::string error = ErrorOf([&] { core::RestoreSnapshot(t, to, 2); });
+        EXPECT_EQ(error, ErrorOf([&] { core::ReadSnapshot(fresh, to, 2); }));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(State(t), State(fresh));
+        EXPECT_EQ(t.UpdateDepth(), 0);
+    }
+}
+
+TEST(RestoreSnapshot, AnyListOverAnyOtherGivesWhatAFreshReadGives) {
+    // Random lists and random edits of them, with texts from a few letters so that equal texts
+    // at equal levels (and so ambiguous matches) are common.
+    std::mt19937 rng(7);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto randomList = [&](int count) {
+        core::MemoryTree t;
+        std::vector<core::Node> path;
+        for (int i = 0; i < count; ++i) {
+            const int level = pick(0, std::min(static_cast<int>(path.size()), 3));
+            path.resize(static_cast<size_t>(level));
+            core::Node n = t.AddChild(path.empty() ? nullptr : path.back(),
+                                      std::string(1, static_cast<char>('a' + pick(0, 2))));
+            AddRecord(t, n, pick(1, 9));
+            path.push_back(n);
+        }
+        for (core::Node n = t.First(); n; n = t.Next(n))
+            if (pick(0, 1)) t.SetExpanded(n, true);
+        if (count > 0 && pick(0, 3)) t.Select(t.NodeAt(pick(0, count - 1)));
+        return core::WriteSnapshot(t, 2);
+    };
+    for (int round = 0; round < 1500; ++round) {
+        const std::string from = randomList(pick(1, 30));
+        std::string to;
+        if (round % 3 == 0) {
+            to = randomList(pick(0, 30)); // anything
+        } else {
+            core::MemoryTree t; // a few edits of the same list
+            core::ReadSnapshot(t, from, 2);
+            for (int k = pick(1, 3); k > 0 && t.Count() > 1; --k) {
+                core::Node a = t.NodeAt(pick(0, t.Count() - 1));
+                core::Node b = t.NodeAt(pick(0, t.Count() - 1));
+                switch (pick(0, 4)) {
+                case 0:
+                    t.Remove(a);
+                    break;
+                case 1:
+                    t.InsertBefore(a, "n");
+                    break;
+                case 2:
+                    t.AddChild(a, "c");
+                    break;
+                case 3:
+                    t.Move(a, b, static_cast<core::AttachMode>(pick(0, 4)));
+                    break;
+                case 4:
+                    t.SetText(a, "t");
+                    break;
+                }
+            }
+            to = core::WriteSnapshot(t, 2);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ExpectRestoreReads(from, to);
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 } // namespace
