@@ -66,6 +66,9 @@ TForm1::TForm1(ListWindowEnv env)
 TForm1::~TForm1() {
     editorHook_.Uninstall();
     hook_.Uninstall();
+    // The tree takes a very deep list out of the control in slices; the control's own delete,
+    // when the window goes, could run out of stack.
+    if (TV.Handle()) TV.Clear();
     if (Handle()) ::DestroyWindow(Handle());
 }
 

@@ -54,7 +54,9 @@ public:
     // Passes one request to the handler; its answer (true: handled), false without a handler.
     bool HelpCommand(UINT command, ULONG_PTR data);
     // The topic mapped to a context number (HELP_CONTEXT).
-    bool HelpContext(int context) { return HelpCommand(HELP_CONTEXT, static_cast<ULONG_PTR>(context)); }
+    bool HelpContext(int context) {
+        return HelpCommand(HELP_CONTEXT, static_cast<ULONG_PTR>(context));
+    }
     // The help file at its default topic (HELP_FINDER, the contents request).
     bool HelpContents() { return HelpCommand(HELP_FINDER, 0); }
 

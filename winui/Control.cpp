@@ -7,13 +7,21 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace winui {
 
 namespace {
-const char kControlProp[] = "winui.Control";
 const char kPanelClass[] = "WinuiPanel";
 const char kToolButtonClass[] = "WinuiToolButton";
+
+// The wrapper of each control window. A parent looks it up for every WM_COMMAND and WM_NOTIFY it
+// reflects (a tree view sends one for each item it deletes), so the table is kept here rather
+// than in a window property, which costs a round trip to the window server under Wine.
+std::unordered_map<HWND, Control*>& Controls() {
+    static auto* controls = new std::unordered_map<HWND, Control*>; // outlives every control
+    return *controls;
+}
 
 // Runs an event handler; exceptions become the error box.
 template <class Fn, class... Args> void Fire(const Fn& fn, Args&&... args) {
@@ -33,20 +41,27 @@ void EnsureCommonControls() {
 // --- Control ---
 
 Control::~Control() {
-    if (hwnd_ && ::IsWindow(hwnd_)) {
-        ::RemovePropA(hwnd_, kControlProp);
-        ::DestroyWindow(hwnd_);
+    if (hwnd_) {
+        auto it = Controls().find(hwnd_);
+        if (it != Controls().end() && it->second == this) Controls().erase(it);
+        if (::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     }
     hwnd_ = nullptr;
 }
 
 Control* Control::FromHandle(HWND hwnd) {
-    return hwnd ? static_cast<Control*>(::GetPropA(hwnd, kControlProp)) : nullptr;
+    if (!hwnd) return nullptr;
+    auto it = Controls().find(hwnd);
+    return it == Controls().end() ? nullptr : it->second;
 }
 
 void Control::Attach(HWND hwnd) {
+    if (hwnd_) {
+        auto it = Controls().find(hwnd_);
+        if (it != Controls().end() && it->second == this) Controls().erase(it);
+    }
     hwnd_ = hwnd;
-    ::SetPropA(hwnd, kControlProp, this);
+    Controls()[hwnd] = this;
 }
 
 void Control::CreateControl(const char* className, DWORD style, DWORD exStyle, HWND parent,

@@ -5,13 +5,19 @@
 #include "winui/Control.h"
 #include "winui/Menu.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace winui {
 
 namespace {
 const char kFormClass[] = "WinuiForm";
-const char kHookProp[] = "winui.WindowProcHook";
+// The hook of each hooked window, looked up at every message the window gets: kept here rather
+// than in a window property, which costs a round trip to the window server under Wine.
+std::unordered_map<HWND, WindowProcHook*>& Hooks() {
+    static auto* hooks = new std::unordered_map<HWND, WindowProcHook*>; // outlives every hook
+    return *hooks;
+}
 
 struct ModalState {
     HWND self;
@@ -301,8 +307,8 @@ WindowProcHook::~WindowProcHook() {
 
 void WindowProcHook::Install(HWND hwnd) {
     if (hwnd_) throw core::Error("The window procedure hook is already installed");
-    if (::GetPropA(hwnd, kHookProp)) throw core::Error("The window already has a procedure hook");
-    ::SetPropA(hwnd, kHookProp, this);
+    if (Hooks().count(hwnd)) throw core::Error("The window already has a procedure hook");
+    Hooks()[hwnd] = this;
     hwnd_ = hwnd;
     previous_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticHookProc)));
@@ -310,11 +316,10 @@ void WindowProcHook::Install(HWND hwnd) {
 
 void WindowProcHook::Uninstall() {
     if (!hwnd_) return;
-    if (::IsWindow(hwnd_)) {
-        if (::GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticHookProc))
-            ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-        ::RemovePropA(hwnd_, kHookProp);
-    }
+    if (::IsWindow(hwnd_) &&
+        ::GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticHookProc))
+        ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    if (auto it = Hooks().find(hwnd_); it != Hooks().end() && it->second == this) Hooks().erase(it);
     hwnd_ = nullptr;
 }
 
@@ -323,12 +328,13 @@ LRESULT WindowProcHook::CallPrevious(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK WindowProcHook::StaticHookProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = static_cast<WindowProcHook*>(::GetPropA(hwnd, kHookProp));
+    auto it = Hooks().find(hwnd);
+    WindowProcHook* self = it == Hooks().end() ? nullptr : it->second;
     if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
     Guard([&] { result = self->HookProc(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
-        ::RemovePropA(hwnd, kHookProp);
+        Hooks().erase(hwnd);
         self->hwnd_ = nullptr;
     }
     return result;

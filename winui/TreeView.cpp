@@ -60,7 +60,6 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
     DWORD style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                   (p.showSelAlways ? TVS_SHOWSELALWAYS : 0) | (p.visible ? WS_VISIBLE : 0);
     CreateControl(WC_TREEVIEWA, style, WS_EX_CLIENTEDGE, parent, p.bounds);
-    hook_.Install(Handle());
     SetIndent(p.indent);
     SetBackColor(p.backColor);
     changeTimer_.SetOwner(Handle());
@@ -400,9 +399,22 @@ void TreeView::DoRemove(Node n) {
     Item* item = ItemOf(n);
     if (!item) return;
     if (selected_ && IsInSubtree(selected_, item)) {
-        // The neighbour the control selects: the next sibling, else the parent, else the
-        // previous sibling.
-        selected_ = item->next ? item->next : item->parent ? item->parent : item->prev;
+        // The selection goes where the control puts it when it deletes its selected item.
+        Item* shown =
+            item->handle
+                ? ItemOf(ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0))))
+                : nullptr;
+        if (shown && IsInSubtree(shown, item)) {
+            RedrawOff();
+            InsertPending(); // the control chooses among every item of the list
+            DeleteFromControl(item, false);
+            selected_ =
+                ItemOf(ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0))));
+        } else {
+            // The control has not been told of the selection yet: the neighbour it would choose,
+            // the next sibling, else the parent, else the previous sibling.
+            selected_ = item->next ? item->next : item->parent ? item->parent : item->prev;
+        }
         selectionChanged_ = true;
     }
     if (item->handle) DeleteFromControl(item, false);
@@ -694,13 +706,6 @@ void TreeView::StartChangeTimer() {
         changeTimer_.SetEnabled(true);
         changeTimer_.Restart();
     }
-}
-
-LRESULT TreeView::ControlHook(MemberProcHook<TreeView>& hook, UINT msg, WPARAM wp, LPARAM lp) {
-    // The control deletes its items when it goes away, by recursion: a very deep list goes in
-    // slices first.
-    if (msg == WM_DESTROY) DeleteDeepSlices(nullptr);
-    return hook.Previous(msg, wp, lp);
 }
 
 // --- view ---

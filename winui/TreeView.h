@@ -3,7 +3,6 @@
 
 #include "core/ItemTree.h"
 #include "winui/Control.h"
-#include "winui/Form.h"
 #include "winui/Timer.h"
 
 #include <commctrl.h>
@@ -79,7 +78,10 @@ struct ItemDrawArgs {
 class TreeView : public Control, public core::ItemTree {
 public:
     TreeView();
-    ~TreeView() override; // releases the records
+    // Releases the records. A list so deep that the control's own delete of it would run out of
+    // stack goes out of the control in slices first; a parent destroying its window first
+    // clears the tree before.
+    ~TreeView() override;
 
     void Create(HWND parent, const TreeViewParams& params = {});
 
@@ -203,8 +205,6 @@ private:
     void PaintDragMark();
     void EndDrag();
 
-    LRESULT ControlHook(MemberProcHook<TreeView>& hook, UINT msg, WPARAM wp, LPARAM lp);
-
     Timer changeTimer_;
     // A finished drag is reported from a timer: the control still works on the item pressed
     // when the drag loop returns.
@@ -215,7 +215,6 @@ private:
         bool dropped = false;
     } finishedDrag_;
     RECT dragMark_{}; // where the insertion mark is drawn; empty when there is none
-    MemberProcHook<TreeView> hook_{*this, &TreeView::ControlHook};
 
     Item* firstTop_ = nullptr;
     Item* lastTop_ = nullptr;

@@ -745,6 +745,57 @@ TEST_F(TreeViewTest, MoveReinsertsTheItemUnderANewHandle) {
     EXPECT_EQ(tree.Text(tree.FirstChild(moved)), "A1");
 }
 
+TEST_F(TreeViewTest, MovesAndRemovesItemsThousandsOfLevelsDeep) {
+    // A text import accepts any depth. A chain of 15,000 levels (the control's own delete of
+    // such a subtree runs out of stack in one go), moved and removed whole.
+    constexpr int kDepth = 15000;
+    core::Node other = Add(nullptr, "other");
+    std::vector<core::Node> chain;
+    {
+        core::UpdateGuard update(tree);
+        for (int i = 0; i < kDepth; ++i)
+            chain.push_back(
+                Add(chain.empty() ? nullptr : chain.back(), "level " + std::to_string(i)));
+    }
+    // The levels below an item, in the copy and in the control.
+    auto depth = [&](core::Node top) {
+        int d = 0;
+        for (core::Node n = top; n; n = tree.FirstChild(n))
+            ++d;
+        return d;
+    };
+    auto depthInControl = [&](core::Node top) {
+        int d = 0;
+        for (HTREEITEM h = TreeView::ToItem(top); h;
+             h = reinterpret_cast<HTREEITEM>(::SendMessageA(
+                 tree.Handle(), TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h))))
+            ++d;
+        return d;
+    };
+
+    tree.Move(chain[0], other, core::AttachMode::AddChild); // the whole chain, under "other"
+    EXPECT_EQ(tree.Count(), kDepth + 1);
+    EXPECT_EQ(depth(other), kDepth + 1);
+    EXPECT_EQ(depthInControl(other), kDepth + 1);
+    EXPECT_EQ(tree.Level(chain.back()), kDepth);
+    EXPECT_EQ(tree.Text(chain.back()), "level 14999");
+
+    // An item 10,000 levels deep, with 5,000 levels below it, to the top level.
+    tree.Move(chain[10000], other, core::AttachMode::Insert);
+    core::Node moved = tree.First();
+    EXPECT_EQ(tree.Text(moved), "level 10000");
+    EXPECT_EQ(depth(moved), kDepth - 10000);
+    EXPECT_EQ(depthInControl(moved), kDepth - 10000);
+    EXPECT_EQ(depth(other), 10001);
+    EXPECT_EQ(::SendMessageA(tree.Handle(), TVM_GETCOUNT, 0, 0), kDepth + 1);
+
+    tree.Remove(moved);
+    EXPECT_EQ(tree.Count(), 10001);
+    EXPECT_EQ(::SendMessageA(tree.Handle(), TVM_GETCOUNT, 0, 0), 10001);
+    tree.Clear();
+    EXPECT_EQ(::SendMessageA(tree.Handle(), TVM_GETCOUNT, 0, 0), 0);
+}
+
 TEST_F(TreeViewTest, ViewSettingsReadBack) {
     EXPECT_EQ(tree.Indent(), 19);
     tree.SetBackColor(RGB(1, 2, 3));
