@@ -87,6 +87,23 @@ void BM_ReadSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSnapshot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Undo and Redo of one new item: restoring a snapshot that differs from the list in one node.
+void BM_RestoreOneItemChange(benchmark::State& state) {
+    const std::string& list = LargeList(static_cast<int>(state.range(0)));
+    core::MemoryTree tree;
+    core::ReadSnapshot(tree, list, 2);
+    tree.InsertBefore(tree.NodeAt(tree.Count() - 10), "New Item");
+    const std::string changed = core::WriteSnapshot(tree, 2);
+    bool back = true;
+    for (auto _ : state) {
+        core::RestoreSnapshot(tree, back ? list : changed, 2);
+        back = !back;
+        benchmark::DoNotOptimize(tree.Count());
+    }
+    Report(state);
+}
+BENCHMARK(BM_RestoreOneItemChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

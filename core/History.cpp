@@ -3,21 +3,27 @@
 #include "core/ListFile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace core {
 
 namespace {
 
+// Rotations give every slot a copy of its neighbour's content; a slot whose own content is
+// overwritten next takes it over instead of copying it (lists can be large).
+
 // slot 4 := slot 3, ..., slot 1 := slot 0; slot 0 keeps its content until overwritten.
 void RotateAway(std::array<std::string, kHistoryDepth>& slots) {
-    for (int i = kHistoryDepth - 1; i > 0; --i)
-        slots[i] = slots[i - 1];
+    for (int i = kHistoryDepth - 1; i > 1; --i)
+        slots[i] = std::move(slots[i - 1]);
+    slots[1] = slots[0];
 }
 
 // slot 0 := slot 1, ..., slot 3 := slot 4; slot 4 keeps its content.
 void RotateTowards(std::array<std::string, kHistoryDepth>& slots) {
-    for (int i = 0; i < kHistoryDepth - 1; ++i)
-        slots[i] = slots[i + 1];
+    for (int i = 0; i < kHistoryDepth - 2; ++i)
+        slots[i] = std::move(slots[i + 1]);
+    slots[kHistoryDepth - 2] = slots[kHistoryDepth - 1];
 }
 
 } // namespace

@@ -19,7 +19,8 @@ Node ItemTree::Prev(Node n) const {
     // The last node of the previous sibling's subtree.
     for (Node c = FirstChild(p); c; c = FirstChild(p)) {
         p = c;
-        while (Node s = NextSibling(p)) p = s;
+        while (Node s = NextSibling(p))
+            p = s;
     }
     return p;
 }
@@ -29,12 +30,15 @@ Node ItemTree::NodeAt(int index) const {
     Node n = nullptr;
     if (lastNode_) {
         if (index == lastIndex_) return lastNode_;
-        if (index == lastIndex_ + 1) n = Next(lastNode_);
-        else if (index == lastIndex_ - 1) n = Prev(lastNode_);
+        if (index == lastIndex_ + 1)
+            n = Next(lastNode_);
+        else if (index == lastIndex_ - 1)
+            n = Prev(lastNode_);
     }
     if (!n) {
         n = First();
-        for (int i = 0; i < index && n; ++i) n = Next(n);
+        for (int i = 0; i < index && n; ++i)
+            n = Next(n);
     }
     if (!n) throw Error("Invalid index");
     lastNode_ = n;

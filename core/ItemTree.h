@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -71,6 +72,10 @@ public:
     // --- per-node values ---
     virtual std::string Text(Node n) const = 0;
     virtual void SetText(Node n, const std::string& text) = 0;
+    // Text(n) appended to out, and compared with text: a tree holding its texts does both without
+    // a copy (whole lists are written and compared this way).
+    virtual void AppendText(Node n, std::string& out) const { out += Text(n); }
+    virtual bool TextEquals(Node n, std::string_view text) const { return Text(n) == text; }
     // The node's record, or nullptr when it has none. The tree owns the records.
     virtual TItemRec* Record(Node n) const = 0;
     virtual void SetRecord(Node n, std::unique_ptr<TItemRec> rec) = 0;

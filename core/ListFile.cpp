@@ -31,15 +31,17 @@ template <class Fn> void ForEachLine(std::string_view text, Fn fn) {
     if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size() && text[pos] == '\r') ++pos;
         if (pos < text.size() && text[pos] == '\n') ++pos;
 
-        size_t level = line.find_first_not_of("\t ");
-        if (level == std::string_view::npos) level = line.size();
+        size_t level = 0;
+        while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
+            ++level;
         fn(line.substr(level), level);
     }
 }
@@ -57,7 +59,7 @@ void WriteTreeText(const ItemTree& tree, std::string& out) {
     int level = 0;
     for (Node n = tree.First(); n;) {
         out.append(static_cast<size_t>(level), '\t');
-        out += tree.Text(n);
+        tree.AppendText(n, out);
         out += "\r\n";
         if (Node child = tree.FirstChild(n)) {
             n = child;
@@ -189,6 +191,7 @@ bool ReadLines(std::string_view data, RecordTable& table, std::vector<Line>& lin
     } catch (const Error&) {
         return false;
     }
+    lines.reserve(static_cast<size_t>(table.count) + 1);
     bool ok = true;
     ForEachLine(table.text, [&](std::string_view text, size_t level) {
         if (lines.empty()) level = 0; // the first line is top-level, always
@@ -236,7 +239,7 @@ void RestoreSnapshot(ItemTree& tree, std::string_view data, int32_t newItemPrior
     // What both lists begin and end with stays: the nodes in between are replaced.
     const size_t oldCount = old.size(), newCount = lines.size();
     auto same = [&](size_t o, size_t n) {
-        return old[o].level == lines[n].level && tree.Text(old[o].node) == lines[n].text;
+        return old[o].level == lines[n].level && tree.TextEquals(old[o].node, lines[n].text);
     };
     size_t prefix = 0;
     while (prefix < std::min(oldCount, newCount) && same(prefix, prefix))

@@ -60,6 +60,14 @@ void MemoryTree::SetText(Node n, const std::string& text) {
     if (n) ItemOf(n)->text = text;
 }
 
+void MemoryTree::AppendText(Node n, std::string& out) const {
+    if (n) out += ItemOf(n)->text;
+}
+
+bool MemoryTree::TextEquals(Node n, std::string_view text) const {
+    return n ? ItemOf(n)->text == text : text.empty();
+}
+
 TItemRec* MemoryTree::Record(Node n) const {
     return n ? ItemOf(n)->record.get() : nullptr;
 }

@@ -31,6 +31,8 @@ public:
 
     std::string Text(Node n) const override;
     void SetText(Node n, const std::string& text) override;
+    void AppendText(Node n, std::string& out) const override;
+    bool TextEquals(Node n, std::string_view text) const override;
     TItemRec* Record(Node n) const override;
     void SetRecord(Node n, std::unique_ptr<TItemRec> rec) override;
     bool Expanded(Node n) const override;

@@ -42,7 +42,9 @@ using CategoryTable = std::array<TCatRec, kCategoryCount + 1>;
 const CategoryTable& FirstStartCategories();
 
 // True for 1 to 9, the only numbers the category table has entries for.
-inline bool ValidCategory(int32_t c) { return c >= 1 && c <= kCategoryCount; }
+inline bool ValidCategory(int32_t c) {
+    return c >= 1 && c <= kCategoryCount;
+}
 
 // The list-wide values owned by the list window.
 struct ListValues {

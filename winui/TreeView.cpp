@@ -235,6 +235,14 @@ std::string TreeView::Text(Node n) const {
     return n ? ItemOf(n)->text : std::string();
 }
 
+void TreeView::AppendText(Node n, std::string& out) const {
+    if (n) out += ItemOf(n)->text;
+}
+
+bool TreeView::TextEquals(Node n, std::string_view text) const {
+    return n ? ItemOf(n)->text == text : text.empty();
+}
+
 void TreeView::SetText(Node n, const std::string& text) {
     Item* item = ItemOf(n);
     if (!item || item->text == text) return;

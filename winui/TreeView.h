@@ -100,6 +100,8 @@ public:
     int Level(core::Node n) const override;
     std::string Text(core::Node n) const override;
     void SetText(core::Node n, const std::string& text) override;
+    void AppendText(core::Node n, std::string& out) const override;
+    bool TextEquals(core::Node n, std::string_view text) const override;
     core::TItemRec* Record(core::Node n) const override;
     void SetRecord(core::Node n, std::unique_ptr<core::TItemRec> rec) override;
     bool Expanded(core::Node n) const override;

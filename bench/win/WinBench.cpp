@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -403,7 +404,9 @@ public:
                     count, withList, emptyMB_, fileMB, (withList - emptyMB_) / fileMB);
         std::fflush(stdout);
 
+        const char* only = std::getenv("WINBENCH_COMMANDS");
         for (const Command& c : kCommands) {
+            if (only && !std::strstr(c.name, only)) continue;
             Result r{c.name, count, 0, 0, 0};
             r.window = Time(window_, c, lists, "window", r.runs);
             int coreRuns = 0;
@@ -457,7 +460,8 @@ private:
 
 } // namespace
 
-// Arguments: the list sizes (default 10000 100000).
+// Arguments: the list sizes (default 10000 100000). WINBENCH_COMMANDS in the environment runs only
+// the commands whose names contain it.
 int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)

@@ -1,0 +1,123 @@
+// Undo and Redo in the list window: the list, its expanded items, its selection and the item at
+// the top are those of the list read afresh from the snapshot, although a restore that differs in
+// one item keeps the other items.
+#include "ListWindowFixture.h"
+
+using namespace tyvo_test;
+
+namespace {
+
+// What the user sees of the tree: each item with its level, category, expanded, selected and cut
+// marks, then the item at the top and the control's own selection (by index).
+std::string Seen(winui::TreeView& tv) {
+    std::string out;
+    for (core::Node n = tv.First(); n; n = tv.Next(n)) {
+        out += std::string(static_cast<size_t>(tv.Level(n)), '.') + tv.Text(n) + "/" +
+               std::to_string(core::CategoryOf(tv, n, 2));
+        out += tv.Expanded(n) ? "+" : "";
+        out += tv.IsSelected(n) ? "*" : "";
+        out += tv.CutMark(n) ? "cut" : "";
+        out += " ";
+    }
+    auto caret =
+        reinterpret_cast<HTREEITEM>(::SendMessageA(tv.Handle(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    return out + "| top " + std::to_string(tv.IndexOf(tv.TopItem())) + " caret " +
+           std::to_string(tv.IndexOf(tv.ToNode(caret)));
+}
+
+// 160 items over three levels.
+std::vector<Item> LongList() {
+    std::vector<Item> items;
+    for (int i = 0; i < 160; ++i)
+        items.push_back({i % 7 == 0  ? 0
+                         : i % 7 < 4 ? 1
+                                     : 2,
+                         "item " + std::to_string(i), i % 9 + 1});
+    return items;
+}
+
+} // namespace
+
+class HistoryTest : public ListWindowTest {
+protected:
+    // A second window, to read a snapshot afresh into: ClearItems, ReadSnapshot and the item at
+    // index `top` scrolled into view, as a restore without kept items does.
+    std::string ReadAfresh(const std::string& snapshot, int top) {
+        ListWindowEnv env;
+        env.store = &store;
+        env.programFolder = dir;
+        env.exePath = dir + "TyvoTodoList.exe";
+        env.writeAutoRun = [](const std::string&) {};
+        env.terminate = [] {};
+        TForm1 g(std::move(env));
+        g.Create();
+        core::ClearItems(g.TV);
+        core::ReadSnapshot(g.TV, snapshot, g.Settings.NewItemPriority);
+        if (top >= 0 && top < g.TV.Count()) g.TV.EnsureVisible(g.TV.NodeAt(top));
+        Pump();
+        return Seen(g.TV);
+    }
+};
+
+TEST_F(HistoryTest, UndoAndRedoOfOneItemShowWhatAListReadAfreshShows) {
+    struct Case {
+        const char* name;
+        int top;      // the item scrolled to the top before the command
+        int selected; // -1: none
+        void (*command)(TForm1&);
+    };
+    const Case cases[] = {
+        {"new item in view", 80, 90,
+         [](TForm1& f) {
+             f.NewBtnClick();
+             f.Edit1.SetText("typed");
+             f.Edit1Exit();
+         }},
+        {"new sub-item of a collapsed item", 80, 84,
+         [](TForm1& f) {
+             f.NewSubBtnClick();
+             f.Edit1Exit();
+         }},
+        {"delete the selected item", 80, 90, [](TForm1& f) { f.DelBtnClick(); }},
+        {"duplicate far below the top", 0, 150, [](TForm1& f) { f.DuplicateItem1Click(); }},
+        {"edit above the view", 100, 20,
+         [](TForm1& f) {
+             f.EditBtnClick();
+             f.Edit1.SetText("edited");
+             f.Edit1Exit();
+             f.TV.SetTopItem(f.TV.NodeAt(100));
+         }},
+        {"new item with nothing selected", 120, -1,
+         [](TForm1& f) {
+             f.NewBtnClick();
+             f.Edit1Exit();
+             f.TV.Select(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        TForm1& f = MakeWith(LongList());
+        f.TV.FullExpand();
+        f.TV.SetExpanded(f.TV.NodeAt(84), false);
+        f.TV.Select(c.selected >= 0 ? f.TV.NodeAt(c.selected) : nullptr);
+        f.TV.SetTopItem(f.TV.NodeAt(c.top));
+        c.command(f);
+        Pump();
+        core::Node first = f.TV.First();
+
+        const std::string undoSnapshot = f.History.UndoStreams[0];
+        const int undoTop = f.TV.IndexOf(f.TV.TopItem());
+        f.UndoBtnClick();
+        Pump();
+        EXPECT_EQ(Seen(f.TV), ReadAfresh(undoSnapshot, undoTop)) << "Undo";
+        EXPECT_EQ(f.TV.First(), first) << "the unchanged items stay";
+
+        const std::string redoSnapshot = f.History.RedoStreams[0];
+        const int redoTop = f.TV.IndexOf(f.TV.TopItem());
+        f.Redo1Click();
+        Pump();
+        EXPECT_EQ(Seen(f.TV), ReadAfresh(redoSnapshot, redoTop)) << "Redo";
+        EXPECT_EQ(f.TV.First(), first);
+    }
+}
