@@ -199,7 +199,8 @@ TEST_F(EditingTest, DoubleClickOpensTheTextOrAMailLink) {
         {"at@home", "at@home"},
     };
     std::vector<Item> items;
-    for (const Case& c : cases) items.push_back({0, c.text});
+    for (const Case& c : cases)
+        items.push_back({0, c.text});
     TForm1& f = Shown(items);
     for (size_t i = 0; i < std::size(cases); ++i) {
         Select(static_cast<int>(i));

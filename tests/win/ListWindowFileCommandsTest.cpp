@@ -72,9 +72,11 @@ TEST_F(FileCommandsTest, SaveStepQuestionAndItsAnswers) {
         std::filesystem::remove(dir + "Kept.tyl");
         TForm1& f = Untitled();
         dialogs.AnswerMessage(c.answer);
-        if (c.answer == winui::MsgResult::Yes) dialogs.AnswerSave(c.saveAs ? dir + *c.saveAs : c.saveAs);
+        if (c.answer == winui::MsgResult::Yes)
+            dialogs.AnswerSave(c.saveAs ? dir + *c.saveAs : c.saveAs);
         f.New1Click();
-        const winui::Question& q = dialogs.Asked().at(dialogs.Asked().size() - (c.answer == winui::MsgResult::Yes ? 2 : 1));
+        const winui::Question& q = dialogs.Asked().at(dialogs.Asked().size() -
+                                                      (c.answer == winui::MsgResult::Yes ? 2 : 1));
         EXPECT_EQ(q.text, "Save Current List?");
         EXPECT_EQ(q.caption, "Confirm");
         EXPECT_EQ(q.buttons, winui::MsgButtons::YesNo);

@@ -3,6 +3,8 @@
 // one item keeps the other items.
 #include "ListWindowFixture.h"
 
+#include "core/Moving.h"
+
 using namespace tyvo_test;
 
 namespace {
@@ -98,7 +100,7 @@ TEST_F(HistoryTest, UndoAndRedoOfOneItemShowWhatAListReadAfreshShows) {
         SCOPED_TRACE(c.name);
         form.reset();
         TForm1& f = MakeWith(LongList());
-        f.TV.FullExpand();
+        core::ExpandAll(f.TV);
         f.TV.SetExpanded(f.TV.NodeAt(84), false);
         f.TV.Select(c.selected >= 0 ? f.TV.NodeAt(c.selected) : nullptr);
         f.TV.SetTopItem(f.TV.NodeAt(c.top));

@@ -9,7 +9,8 @@ using namespace tyvo_test;
 
 namespace {
 
-const std::vector<Item> kWork = {{0, "Shopping", 2}, {1, "Milk", 1}, {1, "Bread", 4}, {0, "Call the bank", 2}};
+const std::vector<Item> kWork = {
+    {0, "Shopping", 2}, {1, "Milk", 1}, {1, "Bread", 4}, {0, "Call the bank", 2}};
 
 } // namespace
 
@@ -68,7 +69,8 @@ TEST_F(ListWindowTest, MaximizedStartsFromFixedBounds) {
 
 TEST_F(ListWindowTest, StoredTopItemIsScrolledToTheTop) {
     std::vector<Item> many;
-    for (int i = 0; i < 120; ++i) many.push_back({0, "Item " + std::to_string(i)});
+    for (int i = 0; i < 120; ++i)
+        many.push_back({0, "Item " + std::to_string(i)});
     store.SetDword("TopItem", 40);
     TForm1& f = MakeWith(many);
     ASSERT_EQ(f.TV.Count(), 120);
@@ -89,12 +91,10 @@ TEST_F(ListWindowTest, CommandLineArgument) {
         bool visible;
     };
     const Case cases[] = {
-        {"", true, "Default", false},
-        {"Work.tyl", false, "Work", true},
-        {"Work.TYL", true, "Default", true},  // the extension is compared exactly
-        {"Work.TYL", false, "", false},       // nothing to load, so nothing shows
-        {"Missing.tyl", true, "Default", true},
-        {"Work.txt", true, "Default", true},
+        {"", true, "Default", false},           {"Work.tyl", false, "Work", true},
+        {"Work.TYL", true, "Default", true}, // the extension is compared exactly
+        {"Work.TYL", false, "", false},      // nothing to load, so nothing shows
+        {"Missing.tyl", true, "Default", true}, {"Work.txt", true, "Default", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("argument ") + c.argument);
@@ -135,7 +135,8 @@ TEST(ListWindowTitle, FileNameWithoutExtension) {
         {"C:\\Dotted.dir\\list.v2.tyl", true, "list.v2  -  Tyvo To-do List"},
         {"C:\\Lists\\Work.tyl", false, "Tyvo To-do List"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ListWindowTitle(c.file, c.show), c.caption) << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(ListWindowTitle(c.file, c.show), c.caption) << c.file;
 }
 
 TEST_F(ListWindowTest, ShowFileNameTogglesTheTitle) {
@@ -228,7 +229,8 @@ TEST_F(ListWindowTest, FailingSaveStopsTheCloseAndWritesNoSettings) {
     f.Close();
     EXPECT_TRUE(f.IsVisible());
     ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Asked()[0].text.rfind("Cannot create file \"" + f.CurrentFile + "\". ", 0), 0u)
+    EXPECT_EQ(dialogs.Asked()[0].text.rfind("Cannot create file \"" + f.CurrentFile + "\". ", 0),
+              0u)
         << dialogs.Asked()[0].text;
     EXPECT_TRUE(store.Writes.empty());
 
@@ -255,7 +257,8 @@ TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {
         f.Save1Click();
         ADD_FAILURE() << "the save should fail";
     } catch (const core::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0),
+                  0u)
             << e.what();
     }
     EXPECT_EQ(ReadBytes(dir + "Start.tyl"), before);

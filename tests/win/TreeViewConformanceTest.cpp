@@ -76,6 +76,15 @@ public:
         TreeView::SetCutMark(n, cut);
         ExpectControlShowsCopy("SetCutMark");
     }
+    // Within an update the control learns of the changes at its end.
+    void BeginUpdate() override {
+        ++updates_;
+        TreeView::BeginUpdate();
+    }
+    void EndUpdate() override {
+        TreeView::EndUpdate();
+        if (--updates_ == 0) ExpectControlShowsCopy("EndUpdate");
+    }
 
 protected:
     core::Node DoAddChild(core::Node parent, const std::string& text) override {
@@ -103,6 +112,7 @@ protected:
 
 private:
     void ExpectControlShowsCopy(const char* after) {
+        if (updates_ > 0) return;
         auto root =
             reinterpret_cast<HTREEITEM>(::SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
         EXPECT_EQ(ControlShape(Handle(), root), CopyShape(*this, First())) << "after " << after;
@@ -116,6 +126,7 @@ private:
     }
 
     winui::Form host_;
+    int updates_ = 0;
 };
 
 } // namespace
