@@ -2,7 +2,8 @@
 # Runs the benchmarks: the core natively (reading and writing large lists), then the list window's
 # commands on large lists in the real tree view, under Wine on a virtual display.
 # Extra arguments go to the core benchmark program, e.g. --benchmark_filter=Read; WINBENCH_SIZES
-# sets the list sizes of the Windows side (default "10000 100000").
+# sets the list sizes of the Windows side (default "10000 100000"), WINBENCH_COMMANDS picks the
+# commands whose names contain it.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$ROOT"
