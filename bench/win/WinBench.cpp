@@ -8,6 +8,7 @@
 #include "core/History.h"
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
+#include "core/Moving.h"
 #include "listwindow/Unit1.h"
 #include "winui/Application.h"
 #include "winui/Dialogs.h"
@@ -106,6 +107,19 @@ public:
     virtual void Redo() = 0;
     virtual void NewList() = 0;
     virtual void DoubleClick() = 0;
+    // The moving commands (each a function of the core on the tree, after a snapshot).
+    virtual void Move(bool (*move)(core::ItemTree&)) = 0;
+    virtual void ExpandAll() = 0;
+    virtual void CollapseAll() = 0;
+    // The selected item dropped on the item at `target` (shown).
+    virtual void DragDrop(int target) = 0;
+    virtual void SetCategory(int category) = 0;
+    // Paints the tree (the window only): the view as a repaint shows it. True when the top row
+    // shows its category's background.
+    virtual bool Repaint() { return true; }
+    // The window only: the item at `index` scrolled into view; a large window from `top` on.
+    virtual void Show(int index) { (void)index; }
+    virtual void ShowLarge(int top) { (void)top; }
 };
 
 // The list window, as the program makes it.
@@ -187,6 +201,64 @@ public:
     void DoubleClick() override {
         Run([&] { form_->TVDblClick(); });
     }
+    void Move(bool (*move)(core::ItemTree&)) override {
+        Run([&] {
+            if (move == core::MoveUp)
+                form_->UpBtnClick();
+            else if (move == core::MoveDown)
+                form_->DownBtnClick();
+            else if (move == core::LevelIn)
+                form_->RightBtnClick();
+            else
+                form_->LeftBtnClick();
+        });
+    }
+    void ExpandAll() override {
+        Run([&] { form_->Button9Click(); });
+    }
+    void CollapseAll() override {
+        Run([&] { form_->Button10Click(); });
+    }
+    void DragDrop(int target) override {
+        RECT r = form_->TV.TextRect(form_->TV.NodeAt(target));
+        Run([&] { form_->TVDragDrop({r.left + 2, (r.top + r.bottom) / 2}); });
+    }
+    void SetCategory(int category) override {
+        Run([&] { form_->Priority11Click(*form_->Priority[static_cast<size_t>(category)]); });
+    }
+    bool Repaint() override {
+        // The tree's client area painted into a memory bitmap, as a repaint paints the window.
+        RECT c{};
+        ::GetClientRect(form_->TV.Handle(), &c);
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP bmp = ::CreateCompatibleBitmap(screen, c.right, c.bottom);
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ old = ::SelectObject(dc, bmp);
+        ::SendMessageA(form_->TV.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                       PRF_CLIENT | PRF_ERASEBKGND);
+        core::Node top = form_->TV.TopItem();
+        RECT r = form_->TV.TextRect(top);
+        // (An earlier command may have scrolled the tree sideways.)
+        const COLORREF painted = ::GetPixel(dc, std::max(r.left, 0L), r.top);
+        ::SelectObject(dc, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(dc);
+        const core::TItemRec* rec = form_->TV.Record(top);
+        return rec &&
+               painted ==
+                   static_cast<COLORREF>(
+                       form_->Settings.Categories[static_cast<size_t>(rec->Category)].BackColor);
+    }
+    void Show(int index) override {
+        form_->TV.EnsureVisible(form_->TV.NodeAt(index));
+        Pump();
+    }
+    void ShowLarge(int top) override {
+        form_->SetBounds({0, 0, 1000, 1000});
+        form_->TV.SetTopItem(form_->TV.NodeAt(top));
+        Pump();
+    }
 
 private:
     // A command, then the messages it left (the repaint is part of what the user waits for).
@@ -260,6 +332,26 @@ public:
         list_->history.ResetUndo();
     }
     void DoubleClick() override { sink_ += list_->tree.Text(list_->tree.Selected()).size(); }
+    void Move(bool (*move)(core::ItemTree&)) override {
+        list_->history.TakeSnapshot();
+        move(list_->tree);
+    }
+    void ExpandAll() override {
+        list_->history.TakeSnapshot();
+        core::ExpandAll(list_->tree);
+    }
+    void CollapseAll() override {
+        list_->history.TakeSnapshot();
+        core::CollapseAll(list_->tree);
+    }
+    void DragDrop(int target) override {
+        list_->history.TakeSnapshot();
+        core::Drop(list_->tree, {core::DropArea::Item, list_->tree.NodeAt(target)});
+    }
+    void SetCategory(int category) override {
+        list_->history.TakeSnapshot();
+        list_->tree.Record(list_->tree.Selected())->Category = category;
+    }
 
 private:
     struct NullView : core::HistoryView {
@@ -299,10 +391,38 @@ struct Lists {
     std::string a, b;
 };
 
-// Selects the item `fromEnd` items before the last.
-void SelectNearEnd(Side& s, int fromEnd) {
+// Selects the item `fromEnd` items before the last, or the first one before it for which `fits`
+// holds.
+void SelectNearEnd(Side& s, int fromEnd, bool (*fits)(core::ItemTree&, core::Node) = nullptr) {
     core::ItemTree& t = s.Tree();
-    t.Select(t.NodeAt(std::max(0, t.Count() - 1 - fromEnd)));
+    core::Node n = t.NodeAt(std::max(0, t.Count() - 1 - fromEnd));
+    while (fits && n && !fits(t, n))
+        n = t.Prev(n);
+    t.Select(n);
+}
+
+bool HasPrevSibling(core::ItemTree& t, core::Node n) {
+    return t.PrevSibling(n) != nullptr;
+}
+bool HasParent(core::ItemTree& t, core::Node n) {
+    return t.Parent(n) != nullptr;
+}
+
+// What a check of the last run compares with: the selected item's level and category before it.
+struct Before {
+    int level = 0;
+    int category = 0;
+    bool painted = false;
+} before;
+
+void Remember(Side& s) {
+    core::Node sel = s.Tree().Selected();
+    before.level = sel ? s.Tree().Level(sel) : -1;
+}
+
+int SelectedLevel(Side& s) {
+    core::Node sel = s.Tree().Selected();
+    return sel ? s.Tree().Level(sel) : -1;
 }
 
 struct Command {
@@ -312,6 +432,9 @@ struct Command {
     std::function<void(Side&, const Lists&, int run)> run;
     // The item count after a run, from the count before it and the list's size.
     std::function<int(int before, int size)> count;
+    // Whether the run did what it should (besides the count).
+    std::function<bool(Side&)> check = {};
+    bool windowOnly = false; // no counterpart in the core
 };
 
 int Same(int before, int) {
@@ -365,6 +488,57 @@ const Command kCommands[] = {
          s.Undo();
      },
      [](Side& s, const Lists&, int) { s.Redo(); }, OneMore},
+    {"Move up", [](Side& s, const Lists&, int) { SelectNearEnd(s, 30, HasPrevSibling); },
+     [](Side& s, const Lists&, int) { s.Move(core::MoveUp); }, Same},
+    {"Move down", [](Side& s, const Lists&, int) { SelectNearEnd(s, 40, HasParent); },
+     [](Side& s, const Lists&, int) { s.Move(core::MoveDown); }, Same},
+    {"Level ->",
+     [](Side& s, const Lists&, int) {
+         SelectNearEnd(s, 50, HasPrevSibling);
+         Remember(s);
+     },
+     [](Side& s, const Lists&, int) { s.Move(core::LevelIn); }, Same,
+     [](Side& s) { return SelectedLevel(s) == before.level + 1; }},
+    {"Level <-",
+     [](Side& s, const Lists&, int) {
+         SelectNearEnd(s, 60, HasParent);
+         Remember(s);
+     },
+     [](Side& s, const Lists&, int) { s.Move(core::LevelOut); }, Same,
+     [](Side& s) { return SelectedLevel(s) == before.level - 1; }},
+    // A leaf near the end dropped on an item fifty rows above it.
+    {"drag and drop",
+     [](Side& s, const Lists&, int) {
+         SelectNearEnd(s, 0);
+         s.Show(s.Tree().Count() - 50);
+     },
+     [](Side& s, const Lists&, int) { s.DragDrop(s.Tree().Count() - 50); }, Same,
+     [](Side& s) { return s.Tree().IndexOf(s.Tree().Selected()) != s.Tree().Count() - 1; }},
+    {"Collapse All", [](Side& s, const Lists&, int) { core::ExpandAll(s.Tree()); },
+     [](Side& s, const Lists&, int) { s.CollapseAll(); }, Same,
+     [](Side& s) {
+         return !s.Tree().Expanded(s.Tree().First()) || !s.Tree().HasChildren(s.Tree().First());
+     }},
+    {"Expand All", [](Side& s, const Lists&, int) { core::CollapseAll(s.Tree()); },
+     [](Side& s, const Lists&, int) { s.ExpandAll(); }, Same,
+     [](Side& s) {
+         return s.Tree().Expanded(s.Tree().First()) || !s.Tree().HasChildren(s.Tree().First());
+     }},
+    {"category change", [](Side& s, const Lists&, int) { SelectNearEnd(s, 10); },
+     [](Side& s, const Lists&, int run) {
+         before.category = run % 9 + 1;
+         s.SetCategory(before.category);
+     },
+     Same,
+     [](Side& s) {
+         const core::TItemRec* rec = s.Tree().Record(s.Tree().Selected());
+         return rec && rec->Category == before.category;
+     }},
+    // Every row of a large window painted in its category's look, near the end of the list.
+    {"repaint (1000 x 1000 window)",
+     [](Side& s, const Lists&, int) { s.ShowLarge(s.Tree().Count() - 60); },
+     [](Side& s, const Lists&, int) { before.painted = s.Repaint(); }, Same,
+     [](Side&) { return before.painted; }, true},
     // New empties the list (saving it first); each run starts from the loaded list.
     {"New", [](Side& s, const Lists& l, int) { s.Load(l.a); },
      [](Side& s, const Lists&, int) { s.NewList(); }, None},
@@ -410,7 +584,7 @@ public:
             Result r{c.name, count, 0, 0, 0};
             r.window = Time(window_, c, lists, "window", r.runs);
             int coreRuns = 0;
-            r.core = Time(core_, c, lists, "core", coreRuns);
+            if (!c.windowOnly) r.core = Time(core_, c, lists, "core", coreRuns);
             results.push_back(r);
         }
         window_.Close();
@@ -432,12 +606,16 @@ private:
         double total = 0;
         for (int i = 0; i < kRuns && total < kBudget; ++i) {
             if (c.prepare) c.prepare(side, lists, i);
-            const int before = side.Tree().Count();
+            const int countBefore = side.Tree().Count();
             const double start = Now();
             c.run(side, lists, i);
             times.push_back(Now() - start);
             total += times.back();
-            const int expected = c.count(before, lists.count);
+            const int expected = c.count(countBefore, lists.count);
+            if (c.check && !c.check(side)) {
+                std::printf("!! %s (%s) did not do its work\n", c.name, sideName);
+                failed_ = true;
+            }
             if (side.Tree().Count() != expected) {
                 std::printf("!! %s (%s): the list holds %d items, expected %d\n", c.name, sideName,
                             side.Tree().Count(), expected);
@@ -489,8 +667,12 @@ int main(int argc, char** argv) {
     std::printf("%-28s %8s %5s %12s %10s %8s\n", "command", "items", "runs", "median ms", "core ms",
                 "ratio");
     for (const Result& r : results)
-        std::printf("%-28s %8d %5d %12.1f %10.2f %8.0f\n", r.name.c_str(), r.items, r.runs,
-                    r.window * 1000, r.core * 1000, r.core > 0 ? r.window / r.core : 0.0);
+        if (r.core > 0)
+            std::printf("%-28s %8d %5d %12.1f %10.2f %8.0f\n", r.name.c_str(), r.items, r.runs,
+                        r.window * 1000, r.core * 1000, r.window / r.core);
+        else
+            std::printf("%-28s %8d %5d %12.1f %10s %8s\n", r.name.c_str(), r.items, r.runs,
+                        r.window * 1000, "-", "-");
     if (failed) std::printf("!! a case did not do what it should, or a dialog asked something\n");
     return failed ? 1 : 0;
 }
