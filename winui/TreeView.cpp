@@ -468,11 +468,13 @@ void TreeView::Flush() {
     try {
         // A notification handler may change the tree again while the control is told.
         for (int round = 0; round < 4; ++round) {
-            if (!pending_.empty() || !changed_.empty()) {
+            // New items go in with drawing off (the control would repaint every row below each
+            // one); a changed text or cut mark alone is told as it is.
+            if (!pending_.empty()) {
                 RedrawOff();
                 InsertPending();
-                SendChanges();
             }
+            SendChanges();
             if (redrawOff_) RedrawOn();
             if (selectionChanged_) {
                 selectionChanged_ = false;
@@ -603,6 +605,12 @@ void TreeView::SendChanges() {
         if (top && !HasCollapsedAncestor(top)) keepTop_ = top;
         return;
     }
+    bool expandedChanges = false;
+    for (Item* i : changed)
+        expandedChanges =
+            expandedChanges || (i->handle && i->first && i->expanded != i->shownExpanded);
+    if (!expandedChanges) return;
+    RedrawOff();
     // Collapses from the top down and expansions from the bottom up: each one then hides or
     // shows the most rows at once, and the others fall on rows that are not shown.
     for (Item* i : changed)
