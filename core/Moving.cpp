@@ -88,27 +88,32 @@ void CollapseAll(ItemTree& tree) {
         if (tree.HasChildren(n)) tree.SetExpanded(n, false);
 }
 
+std::optional<Destination> AfterSubtree(const ItemTree& tree, Node item, Node target) {
+    if (!target) {
+        // Last at the top level: the last sibling of a top-level node other than the item.
+        Node top = item;
+        while (Node p = tree.Parent(top))
+            top = p;
+        if (top != item) return Destination{top, AttachMode::Add};
+        if (Node next = tree.NextSibling(item)) return Destination{next, AttachMode::Add};
+        return std::nullopt; // already the last top-level node
+    }
+    if (InSubtree(tree, target, item)) return std::nullopt;
+    Node next = tree.NextSibling(target);
+    if (next == item) return std::nullopt; // directly after target already
+    if (next) return Destination{next, AttachMode::Insert};
+    return Destination{target, AttachMode::Add};
+}
+
 std::optional<Destination> DropDestination(const ItemTree& tree, DropTarget at) {
     Node s = tree.Selected();
     if (!s) return std::nullopt;
     switch (at.area) {
-    case DropArea::Item: {
-        Node t = at.item;
-        if (!t || InSubtree(tree, t, s)) return std::nullopt;
-        Node next = tree.NextSibling(t);
-        if (next == s) return std::nullopt; // dropped on its previous sibling: already there
-        if (next) return Destination{next, AttachMode::Insert};
-        return Destination{t, AttachMode::Add};
-    }
-    case DropArea::BelowLast: {
-        // Last at the top level: the last sibling of a top-level node other than s itself.
-        Node top = s;
-        while (Node p = tree.Parent(top))
-            top = p;
-        if (top != s) return Destination{top, AttachMode::Add};
-        if (Node next = tree.NextSibling(s)) return Destination{next, AttachMode::Add};
-        return std::nullopt; // already the last top-level node
-    }
+    case DropArea::Item:
+        if (!at.item) return std::nullopt;
+        return AfterSubtree(tree, s, at.item);
+    case DropArea::BelowLast:
+        return AfterSubtree(tree, s, nullptr);
     case DropArea::Nowhere:
         break;
     }
@@ -120,6 +125,38 @@ bool Drop(ItemTree& tree, DropTarget at) {
     if (!d) return false;
     tree.Move(tree.Selected(), d->target, d->mode);
     return true;
+}
+
+bool PasteCut(ItemTree& tree, Node cut, Node target) {
+    // Onto the cut item itself or one of its sub-items: nothing moves and the selection stays.
+    if (target && InSubtree(tree, target, cut)) return false;
+    std::optional<Destination> d = AfterSubtree(tree, cut, target);
+    if (d) tree.Move(cut, d->target, d->mode);
+    // The item now directly after the target (the tree view re-creates a moved node), or the
+    // last top-level node.
+    Node landed = target ? tree.NextSibling(target) : tree.First();
+    if (!target)
+        while (Node next = tree.NextSibling(landed))
+            landed = next;
+    tree.Select(landed);
+    return d.has_value();
+}
+
+void SetSubtreeCutMarks(ItemTree& tree, Node root, bool cut) {
+    UpdateGuard update(tree);
+    tree.SetCutMark(root, cut);
+    // Pre-order through root's subtree, never above it.
+    Node n = tree.FirstChild(root);
+    while (n) {
+        tree.SetCutMark(n, cut);
+        if (Node child = tree.FirstChild(n)) {
+            n = child;
+            continue;
+        }
+        while (n != root && !tree.NextSibling(n))
+            n = tree.Parent(n);
+        n = n == root ? nullptr : tree.NextSibling(n);
+    }
 }
 
 } // namespace core

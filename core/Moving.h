@@ -1,6 +1,7 @@
 // The rules of the commands that rearrange the list: move up and down, a level in and out, drag
-// and drop, expand and collapse all. Each acts on the selected node, which moves with its
-// sub-items through ItemTree::Move (so a moved subtree comes out collapsed under an open parent).
+// and drop, expand and collapse all, and the paste of a cut item. Each acts on the selected node,
+// which moves with its sub-items through ItemTree::Move (so a moved subtree comes out collapsed
+// under an open parent).
 #pragma once
 
 #include "core/ItemTree.h"
@@ -48,6 +49,11 @@ struct Destination {
     AttachMode mode = AttachMode::Insert;
 };
 
+// Where `item` lands when it goes directly after target's subtree, at target's level (a drop or a
+// paste onto target); with no target, last at the top level. nullopt when nothing moves: target is
+// the item itself or lies in its subtree, or the item stands there already.
+std::optional<Destination> AfterSubtree(const ItemTree& tree, Node item, Node target);
+
 // Where a drop puts the selected node: directly after the subtree of the item dropped on, at its
 // level, or last at the top level for a drop below the last item. nullopt when the drop moves
 // nothing (no selection, a drop on the node itself, one of its sub-items or its previous sibling,
@@ -55,5 +61,13 @@ struct Destination {
 std::optional<Destination> DropDestination(const ItemTree& tree, DropTarget at);
 // Makes that move; returns whether anything moved.
 bool Drop(ItemTree& tree, DropTarget at);
+
+// Paste of a cut item: `cut` with its sub-items goes directly after target's subtree, at target's
+// level (last at the top level without a target), and is selected. Onto the cut item itself or
+// one of its sub-items nothing moves and the selection stays. Returns whether anything moved.
+bool PasteCut(ItemTree& tree, Node cut, Node target);
+
+// Sets or clears the cut mark of root and of every node in its subtree, and no other.
+void SetSubtreeCutMarks(ItemTree& tree, Node root, bool cut);
 
 } // namespace core

@@ -14,6 +14,15 @@ void TForm1::OnShortCut(UINT key, bool& handled) {
     } else if (!Editing && (key == VK_SPACE || key == VK_RETURN)) {
         EditBtnClick();
         handled = true;
+    } else if (key == VK_ESCAPE) {
+        // A pending cut or copy first; then, when the user asked for it, the window goes to the
+        // notification area. Otherwise Escape does nothing.
+        if (CancelCutOrCopy()) {
+            handled = true;
+        } else if (Settings.Escape) {
+            Hide();
+            handled = true;
+        }
     } else if (key == VK_F1) {
         // Help, also while an edit is open: the help file at its contents, as "Help File...".
         Documentation1Click();
@@ -22,8 +31,16 @@ void TForm1::OnShortCut(UINT key, bool& handled) {
 }
 
 void TForm1::FormKeyDown(UINT key, unsigned shift) {
+    // In the editor these keys are the editor's: Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste
+    // text there.
     if (Editing || shift != winui::kCtrl) return;
     // Ctrl+keypad 1..9 as Ctrl+1..9; with Num Lock off the keypad sends other keys.
     if (key >= VK_NUMPAD1 && key <= VK_NUMPAD9)
         Priority11Click(*Priority[static_cast<size_t>(key - VK_NUMPAD0)]);
+    else if (key == 'X')
+        Cut1Click();
+    else if (key == 'C')
+        Copy1Click();
+    else if (key == 'V')
+        Paste1Click();
 }

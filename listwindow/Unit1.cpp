@@ -187,9 +187,9 @@ void TForm1::CreateMenus() {
     Find1 = item(edit, "Find", {}, {'F', kCtrl});
     FindNext1 = item(edit, "Find Next", {}, {VK_F3, kNoMods});
     separator(edit);
-    Cut1 = item(edit, "Cut Item", {}, {'X', kShift | kCtrl});
-    Copy1 = item(edit, "Copy Item", {}, {'C', kShift | kCtrl});
-    Paste1 = item(edit, "Paste Item", {}, {'V', kShift | kCtrl});
+    Cut1 = item(edit, "Cut Item", cmd(&TForm1::Cut1Click), {'X', kShift | kCtrl});
+    Copy1 = item(edit, "Copy Item", cmd(&TForm1::Copy1Click), {'C', kShift | kCtrl});
+    Paste1 = item(edit, "Paste Item", cmd(&TForm1::Paste1Click), {'V', kShift | kCtrl});
     separator(edit);
     CopytoClipboard1 = item(edit, "Copy all items to Clipboard");
 
@@ -525,10 +525,10 @@ LRESULT TForm1::WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
 // --- what the history asks of the window ---
 
 void TForm1::ClearCutMarks() {
-    if (CutIndex >= 0) {
-        for (int i = CutIndex; i < TV.Count(); ++i)
-            TV.SetCutMark(TV.NodeAt(i), false);
-    }
+    // Every change to the list takes a snapshot first, which ends the cut: while it is pending the
+    // marked items are exactly the subtree at CutIndex.
+    if (CutIndex >= 0 && CutIndex < TV.Count())
+        core::SetSubtreeCutMarks(TV, TV.NodeAt(CutIndex), false);
     CutIndex = -1;
 }
 

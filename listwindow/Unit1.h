@@ -85,8 +85,12 @@ public:
     bool Editing = false;     // the in-place editor is open
     int EditIndex = 0;        // absolute index of the item being edited
     bool JustCreated = false; // New Item made the snapshot the following edit would take
+    // The item clipboard: the cut item's absolute index, or -1; a copy's index (only its sign
+    // counts), text and category.
     int CutIndex = -1;
     int CopyIndex = -1;
+    std::string CopyText;
+    int CopyCategory = 0;
 
     // The preferences dialog, shown by the Options command. Not owned.
     winui::Form* Form2 = nullptr;
@@ -131,6 +135,10 @@ public:
     void TVDblClick();
     void Edit1Exit();
     void TVEnter();
+    // Escape and Enter while an edit is open: the old text stays, or the typed text goes in;
+    // either way the tree gets the focus back.
+    void CancelEdit();
+    void CommitEditByEnter();
 
     // --- moving ---
     void UpBtnClick();
@@ -142,6 +150,13 @@ public:
     // During a drag: every point is accepted; the feedback shows where a drop lands.
     winui::DragFeedback TVDragOver(POINT clientPoint);
     void TVDragDrop(POINT clientPoint);
+
+    // --- item clipboard ---
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    // Escape with no edit open: ends a pending cut or copy. False when neither was pending.
+    bool CancelCutOrCopy();
 
     // --- categories ---
     void SetPriorityMenuItem(winui::MenuItem& item, int n);
@@ -222,8 +237,6 @@ private:
     void ShowingFileErrors(const std::function<void()>& fn);
     // Inserts a node directly after `sel` at its level (after its own sub-items).
     core::Node InsertAfter(core::Node sel, const std::string& text);
-    void CancelEdit();
-    void CommitEditByEnter();
     void AttachNewRecord(core::Node n, int category);
     // A moved item is re-created by the tree view: the selection is where it is now.
     void ShowMovedItem();

@@ -18,6 +18,18 @@ HINSTANCE Application::InstanceHandle() const {
     return ::GetModuleHandleA(nullptr);
 }
 
+namespace {
+// Wine's tree view takes every WM_SYSKEYDOWN as one of its navigation keys and never hands it on,
+// so Alt, F10, Alt+F4 and Alt with a letter would not reach the window's menu bar and system
+// commands while the tree has the focus. A tree view has no keys of its own with Alt or F10:
+// these get the default handling, as in any other window.
+bool TakesSystemKeysAsItsOwn(HWND hwnd) {
+    char cls[32] = {};
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    return ::lstrcmpiA(cls, WC_TREEVIEWA) == 0;
+}
+} // namespace
+
 bool Application::PreTranslate(MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
     if (!msg.hwnd) return false;
@@ -29,6 +41,11 @@ bool Application::PreTranslate(MSG& msg) {
         UINT key = static_cast<UINT>(msg.wParam);
         consumed = form->DispatchKey(key, CurrentModifiers());
         if (!consumed && form->DialogKeys()) consumed = ::IsDialogMessageA(root, &msg) != FALSE;
+        if (!consumed && msg.message == WM_SYSKEYDOWN && TakesSystemKeysAsItsOwn(msg.hwnd)) {
+            ::TranslateMessage(&msg);
+            ::DefWindowProcA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            consumed = true;
+        }
     } catch (const std::exception& e) {
         ShowException(e);
     }

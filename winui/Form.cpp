@@ -153,6 +153,11 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
         if (OnSysCommand(wp)) return 0;
         break;
+    case WM_MENUCHAR:
+        if (LRESULT r =
+                MenuItem::MenuChar(reinterpret_cast<HMENU>(lp), static_cast<char>(LOWORD(wp))))
+            return r;
+        break;
     case WM_TIMER:
         OnTimer(wp);
         return 0;

@@ -2,6 +2,7 @@
 
 #include "winui/Application.h"
 
+#include <cctype>
 #include <unordered_map>
 
 namespace winui {
@@ -42,6 +43,37 @@ MenuItem::~MenuItem() {
 MenuItem* MenuItem::FromCommandId(UINT id) {
     auto it = Registry().find(id);
     return it == Registry().end() ? nullptr : it->second;
+}
+
+LRESULT MenuItem::MenuChar(HMENU menu, char key) {
+    // Every entry carries its item's command id: the first one tells whose menu this is.
+    MENUITEMINFOA first{};
+    first.cbSize = sizeof first;
+    first.fMask = MIIM_ID;
+    if (!menu || !::GetMenuItemInfoA(menu, 0, TRUE, &first)) return 0;
+    MenuItem* item = FromCommandId(first.wID);
+    MenuItem* owner = item ? item->parent_ : nullptr;
+    if (!owner || owner->submenu_ != menu) return 0;
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    std::vector<WORD> matches;
+    int highlighted = -1;
+    WORD pos = 0;
+    for (const auto& sib : owner->items_) {
+        if (!sib->p_.visible) continue;
+        const std::string& caption = sib->p_.caption;
+        if (caption != "-" && !caption.empty() && caption.find('&') == std::string::npos &&
+            lower(caption[0]) == lower(key))
+            matches.push_back(pos);
+        if (::GetMenuState(menu, pos, MF_BYPOSITION) & MF_HILITE) highlighted = pos;
+        ++pos;
+    }
+    if (matches.empty()) return 0;
+    if (matches.size() == 1) return MAKELRESULT(matches[0], MNC_EXECUTE);
+    for (WORD m : matches)
+        if (m > highlighted) return MAKELRESULT(m, MNC_SELECT);
+    return MAKELRESULT(matches[0], MNC_SELECT);
 }
 
 HMENU MenuItem::ParentMenu() const {

@@ -73,6 +73,10 @@ public:
 
     // The program-wide item with this command id, or nullptr.
     static MenuItem* FromCommandId(UINT id);
+    // The answer to WM_MENUCHAR for a key pressed in one of our menus that matched no "&"
+    // letter: the items without one answer to their first letter, a single one is chosen, several
+    // are stepped through. 0 (MNC_IGNORE) when nothing matches or the menu is not ours.
+    static LRESULT MenuChar(HMENU menu, char key);
 
 protected:
     void RebuildSubMenu(); // puts the visible sub-items into the submenu, in order

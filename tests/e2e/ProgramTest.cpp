@@ -484,6 +484,85 @@ TEST_F(ProgramTest, ArrowKeysMoveTheSelectionAsSoonAsTheWindowShows) {
     CloseRequest(p);
 }
 
+// --- the item clipboard and the window's keys
+
+// Escape after a cut first ends the cut; the second Escape hides the window when the "Escape"
+// setting is on and does nothing when it is off.
+TEST_F(ProgramTest, EscapeTwiceAfterACutEndsTheCutThenHidesTheWindowIfSetTo) {
+    for (bool escapeHides : {false, true}) {
+        SCOPED_TRACE(escapeHides ? "setting on" : "setting off");
+        fs::path work = Stage("Work.tyl", WorkItems);
+        RegistrySandbox::SetSetting("Escape", escapeHides ? "1" : "0");
+        Process p = Start({work.string()});
+        HWND list = ListWindow(p, "Work", true);
+        ASSERT_NE(list, nullptr);
+        // "Bread" is cut; after Escape a paste onto "Eggs" moves nothing.
+        PressKeys({VK_CONTROL, 'X'}, list);
+        PressKeys({VK_ESCAPE}, list);
+        EXPECT_TRUE(Visible(list)) << "the first Escape ended the cut only";
+        PressKeys({VK_DOWN}, list);
+        PressKeys({VK_CONTROL, 'V'}, list);
+        PressKeys({VK_CONTROL, 'S'}, list);
+        std::vector<Item> eggsSelected = WorkItems;
+        eggsSelected[1].selected = 0;
+        eggsSelected[2].selected = 1;
+        EXPECT_TRUE(FileBecomes(work, ListFile(eggsSelected), 5s));
+
+        PressKeys({VK_ESCAPE}, list);
+        if (escapeHides) {
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(list); }, 5s))
+                << "the second Escape did not hide the window";
+        } else {
+            // Keys still reach the window after the second Escape, which left it alone.
+            PressKeys({VK_DOWN}, list);
+            PressKeys({VK_CONTROL, 'S'}, list);
+            std::vector<Item> lastSelected = WorkItems;
+            lastSelected[1].selected = 0;
+            lastSelected[3].selected = 1;
+            EXPECT_TRUE(FileBecomes(work, ListFile(lastSelected), 5s));
+            EXPECT_TRUE(Visible(list));
+        }
+        CloseRequest(p);
+    }
+}
+
+// Whether the thread of a window is in a menu's own loop (a menu bar entered or a menu open).
+bool InMenuMode(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+           (info.flags & GUI_INMENUMODE);
+}
+
+// The menu bar is reached from the keyboard while the tree has the focus: Alt alone, F10, and Alt
+// with the first letter of a menu, in which a letter chooses an item; Alt+F4 closes the window.
+TEST_F(ProgramTest, KeyboardReachesTheMenusAndTheWindowsSystemKeys) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr);
+    for (WORD key : {WORD{VK_MENU}, WORD{VK_F10}}) {
+        SCOPED_TRACE(key == VK_MENU ? "Alt" : "F10");
+        PressKeys({key}, list);
+        EXPECT_TRUE(WaitUntil([&] { return InMenuMode(list); }, 5s))
+            << "the menu bar was not entered";
+        PressKeys({VK_ESCAPE}, list);
+        EXPECT_TRUE(WaitUntil([&] { return !InMenuMode(list); }, 5s)) << "Escape did not leave it";
+    }
+    // Ctrl+D duplicates "Bread"; Alt+E opens "Edit", U chooses "Undo".
+    PressKeys({VK_CONTROL, 'D'}, list);
+    PressKeys({VK_MENU, 'E'}, list);
+    EXPECT_TRUE(WaitUntil([&] { return InMenuMode(list); }, 5s)) << "Alt+E opened no menu";
+    PressKeys({'U'}, list);
+    EXPECT_TRUE(WaitUntil([&] { return !InMenuMode(list); }, 5s)) << "U chose nothing";
+    PressKeys({VK_CONTROL, 'S'}, list);
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 5s));
+
+    PressKeys({VK_MENU, VK_F4}, list);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(list); }, 5s)) << "Alt+F4 left it open";
+    CloseRequest(p);
+}
+
 // --- the preferences
 
 // A control of a window, by class and text, searched among all its descendants.

@@ -1,5 +1,6 @@
-// One table of moves for every core::ItemTree: the commands that rearrange the list must give the
-// same tree, expanded states and selection on the in-memory tree and on the tree view.
+// One table of moves for every core::ItemTree: the commands that rearrange the list (and the paste
+// of a cut item) must give the same tree, expanded states and selection on the in-memory tree and
+// on the tree view.
 //
 // Use: include this header (after specialising TreeFactory if needed, as for the conformance
 // suite), then
@@ -170,5 +171,76 @@ TYPED_TEST_P(MovingRules, WithoutASelectionNothingMoves) {
     EXPECT_EQ(tyvo_test::ExpandedNodes(t), "");
 }
 
+// The cut item lands directly after the target's subtree, at the target's level, and is selected.
+TYPED_TEST_P(MovingRules, PasteOfACutItemLandsAfterTheTargetsSubtree) {
+    using Fixture = MovingRules<TypeParam>;
+    const char* sample = Fixture::kSampleShape;
+    struct Case {
+        const char* name;
+        const char* cut;
+        const char* target; // nullptr: no selected item
+        const char* shape;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"onto a top-level item", "A1", "B", "A(A2) B(B1(B11)) A1(A11 A12) C(C1(C11))", "A1"},
+        {"onto a last sub-item, never under it", "C", "A2",
+         "A(A1(A11 A12) A2 C(C1(C11))) B(B1(B11))", "C"},
+        {"onto its own parent: after the parent's subtree", "A11", "A1",
+         "A(A1(A12) A11 A2) B(B1(B11)) C(C1(C11))", "A11"},
+        {"onto its previous sibling: where it stands", "A2", "A1", sample, "A2"},
+        {"onto itself", "A1", "A1", sample, "A1"},
+        {"onto one of its own sub-items", "A1", "A12", sample, "A12"},
+        {"without a target: last at the top level", "B1", nullptr,
+         "A(A1(A11 A12) A2) B C(C1(C11)) B1(B11)", "B1"},
+        {"without a target, the last top-level item", "C", nullptr, sample, "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& t = this->T();
+        t.Clear();
+        this->BuildSample();
+        core::ExpandAll(t);
+        t.Select(c.target ? this->N(c.target) : nullptr);
+
+        bool moved = core::PasteCut(t, this->N(c.cut), c.target ? this->N(c.target) : nullptr);
+
+        EXPECT_EQ(tyvo_test::Shape(t), c.shape);
+        EXPECT_EQ(moved, std::string(c.shape) != sample);
+        ASSERT_NE(t.Selected(), nullptr);
+        EXPECT_EQ(t.Text(t.Selected()), c.selected);
+        if (moved) {
+            EXPECT_FALSE(t.Expanded(t.Selected())) << "a moved item shows collapsed";
+        }
+    }
+}
+
+TYPED_TEST_P(MovingRules, CutMarksCoverExactlyTheSubtree) {
+    auto marked = [](core::ItemTree& t) {
+        std::string out;
+        for (core::Node n : tyvo_test::PreOrder(t))
+            if (t.CutMark(n)) out += (out.empty() ? "" : " ") + t.Text(n);
+        return out;
+    };
+    const struct {
+        const char* root;
+        const char* marked;
+    } cases[] = {
+        {"A", "A A1 A11 A12 A2"}, {"A1", "A1 A11 A12"}, {"A12", "A12"},
+        {"B1", "B1 B11"},         {"C", "C C1 C11"},
+    };
+    auto& t = this->T();
+    this->BuildSample();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        core::SetSubtreeCutMarks(t, this->N(c.root), true);
+        EXPECT_EQ(marked(t), c.marked);
+        core::SetSubtreeCutMarks(t, this->N(c.root), false);
+        EXPECT_EQ(marked(t), "");
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MovingRules, EachCommandGivesItsTreeStatesAndSelection,
-                            WithoutASelectionNothingMoves);
+                            WithoutASelectionNothingMoves,
+                            PasteOfACutItemLandsAfterTheTargetsSubtree,
+                            CutMarksCoverExactlyTheSubtree);

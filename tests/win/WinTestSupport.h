@@ -36,7 +36,8 @@ inline void PumpFor(DWORD ms) {
 }
 
 // Presses a key in window hwnd as the message loop sees it: the thread's keyboard state holds
-// the modifiers, WM_KEYDOWN (WM_SYSKEYDOWN with Alt) is posted and the queue pumped.
+// the modifiers, WM_KEYDOWN (WM_SYSKEYDOWN with Alt, whose context bit is then set) is posted and
+// the queue pumped.
 inline void PressKey(HWND hwnd, UINT vk, unsigned mods = winui::kNoMods) {
     BYTE saved[256], state[256];
     ::GetKeyboardState(saved);
@@ -45,10 +46,12 @@ inline void PressKey(HWND hwnd, UINT vk, unsigned mods = winui::kNoMods) {
     state[VK_CONTROL] = (mods & winui::kCtrl) ? 0x80 : 0;
     state[VK_MENU] = (mods & winui::kAlt) ? 0x80 : 0;
     ::SetKeyboardState(state);
-    UINT msg = (mods & winui::kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    ::PostMessageA(hwnd, msg, vk, 1);
+    const bool alt = (mods & winui::kAlt) != 0;
+    const LPARAM context = alt ? 0x20000000 : 0;
+    ::PostMessageA(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | context);
     Pump();
-    ::PostMessageA(hwnd, (mods & winui::kAlt) ? WM_SYSKEYUP : WM_KEYUP, vk, 0xC0000001);
+    ::PostMessageA(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk,
+                   static_cast<LPARAM>(0xC0000001) | context);
     Pump();
     ::SetKeyboardState(saved);
 }

@@ -225,6 +225,64 @@ TEST(MenuTest, SubmenusOfTheMainMenuHoldTheirItems) {
     EXPECT_EQ(MenuItem::FromCommandId(file.Items()[1]->CommandId()), file.Items()[1].get());
 }
 
+// A key pressed in an open menu that matched no "&" letter: the form answers for the items that
+// have none by their first letter.
+TEST(MenuTest, ItemsWithoutAMnemonicAnswerToTheirFirstLetter) {
+    Form form;
+    tyvo_test::CreateHost(form);
+    MainMenu menu;
+    menu.Add({.caption = "File"});
+    MenuItem& edit = menu.Add({.caption = "Edit"});
+    edit.Add({.caption = "&Open"});
+    edit.Add({.caption = "Hidden"}).SetVisible(false);
+    edit.Add({.caption = "Cut Item"});
+    edit.Add({.caption = "-"});
+    edit.Add({.caption = "copy Item"});
+    edit.Add({.caption = "Paste Item"});
+    menu.Items()[0]->Add({.caption = "New"});
+    form.SetMenu(&menu);
+    HMENU popup = edit.SubMenu();
+    auto highlight = [popup](int pos) {
+        for (UINT i = 0; i < static_cast<UINT>(::GetMenuItemCount(popup)); ++i) {
+            MENUITEMINFOA mii{};
+            mii.cbSize = sizeof mii;
+            mii.fMask = MIIM_STATE;
+            mii.fState = static_cast<int>(i) == pos ? MFS_HILITE : 0;
+            ::SetMenuItemInfoA(popup, i, TRUE, &mii);
+        }
+    };
+    auto menuChar = [&form](HMENU m, char key) {
+        return ::SendMessageA(form.Handle(), WM_MENUCHAR, MAKEWPARAM(key, MF_POPUP),
+                              reinterpret_cast<LPARAM>(m));
+    };
+    struct Case {
+        const char* name;
+        HMENU menu;
+        char key;
+        int highlighted;
+        LRESULT answer;
+    };
+    const Case cases[] = {
+        {"one match is chosen", popup, 'P', -1, MAKELRESULT(4, MNC_EXECUTE)},
+        {"several: the first", popup, 'c', -1, MAKELRESULT(1, MNC_SELECT)},
+        {"several: the next after the highlighted one", popup, 'C', 1, MAKELRESULT(3, MNC_SELECT)},
+        {"several: round again", popup, 'c', 3, MAKELRESULT(1, MNC_SELECT)},
+        {"an item with a mnemonic is left to the system", popup, 'o', -1, 0},
+        {"a hidden item is not there", popup, 'h', -1, 0},
+        {"no match", popup, 'x', -1, 0},
+        {"the menu bar", menu.Handle(), 'e', -1, MAKELRESULT(1, MNC_EXECUTE)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        highlight(c.highlighted);
+        EXPECT_EQ(menuChar(c.menu, c.key), c.answer);
+    }
+    HMENU foreign = ::CreatePopupMenu();
+    ::AppendMenuA(foreign, MF_STRING, 1, "Paste");
+    EXPECT_EQ(menuChar(foreign, 'p'), 0) << "a menu that is not ours";
+    ::DestroyMenu(foreign);
+}
+
 // --- window procedure replacement ---
 
 class CountingForm : public Form {

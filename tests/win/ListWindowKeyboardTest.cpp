@@ -1,0 +1,326 @@
+// The list window's keys, row by row, outside the editor and in it. Each key is posted to the
+// focused control and goes through the message loop's key routing; it must do exactly what its
+// command does. Two windows on the same list go through the table in step: one gets the key, the
+// other has the command run directly (or nothing, or the editor's own message), and after each
+// row both must look alike and, unless the key is to do nothing, different from before.
+#include "ItemTreeConformance.h"
+#include "ListWindowFixture.h"
+
+#include <functional>
+
+using namespace tyvo_test;
+using winui::kAlt;
+using winui::kCtrl;
+using winui::kNoMods;
+using winui::kShift;
+
+namespace {
+
+const std::vector<Item> kList = {{0, "A"},    {1, "A1", 1}, {1, "A2", 4},
+                                 {0, "B", 3}, {1, "B1"},    {0, "C", 9}};
+
+// Stands in for the preferences dialog: counts its showings and closes itself at once.
+class ProbeForm : public winui::Form {
+public:
+    int shown = 0;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_SHOWWINDOW && wp) {
+            ++shown;
+            ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+        }
+        return Form::WndProc(msg, wp, lp);
+    }
+};
+
+std::string ClipboardText() {
+    std::string text;
+    if (!::OpenClipboard(nullptr)) return "(clipboard busy)";
+    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
+            text = p;
+            ::GlobalUnlock(h);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string& text) {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(h);
+    ::SetClipboardData(CF_TEXT, h);
+    ::CloseClipboard();
+}
+
+// Everything a key could change: the items (level, text, selection, cut mark, category), the
+// editor, the item clipboard, the history, the window, its file, the system clipboard.
+std::string Look(TForm1& f) {
+    std::string s;
+    for (core::Node n : PreOrder(f.TV)) {
+        s += std::string(static_cast<size_t>(f.TV.Level(n)), '.') + f.TV.Text(n);
+        if (f.TV.IsSelected(n)) s += '*';
+        if (f.TV.CutMark(n)) s += '~';
+        if (const core::TItemRec* rec = f.TV.Record(n)) s += ':' + std::to_string(rec->Category);
+        s += ' ';
+    }
+    s += f.Editing ? "| editing '" + f.Edit1.Text() + "'" : "| idle";
+    s += " | cut " + std::to_string(f.CutIndex) + " copy " + std::to_string(f.CopyIndex) + " '" +
+         f.CopyText + "'";
+    s += " | undo " + std::to_string(f.History.UndoCount) + (f.Undo1->Enabled() ? "+" : "-") +
+         " redo " + std::to_string(f.History.RedoCount) + (f.Redo1->Enabled() ? "+" : "-");
+    s += f.IsVisible() ? " | shown" : " | hidden";
+    s += " | file '" + f.CurrentFile.substr(FolderPart(f.CurrentFile).size()) + "' " +
+         std::to_string(std::hash<std::string>{}(ReadBytes(f.CurrentFile)));
+    s += " | clipboard '" + ClipboardText() + "'";
+    return s;
+}
+
+using Action = std::function<void(TForm1&)>;
+
+Action Do(void (TForm1::*command)()) {
+    return [command](TForm1& f) { (f.*command)(); };
+}
+Action Category(int n) {
+    return [n](TForm1& f) { f.Priority11Click(*f.Priority[static_cast<size_t>(n)]); };
+}
+// What the editor does with a key of its own.
+Action Editor(UINT msg, WPARAM wp = 0) {
+    return [msg, wp](TForm1& f) { ::SendMessageA(f.Edit1.Handle(), msg, wp, 0); };
+}
+Action Select(const char* text) {
+    return [text](TForm1& f) {
+        core::Node n = Find(f.TV, text);
+        if (!n) ADD_FAILURE() << "no item " << text;
+        f.TV.Select(n);
+    };
+}
+// Replaces the editor's text as typing does (it can be undone) and selects all of it.
+Action Type(const char* text) {
+    return [text](TForm1& f) {
+        ::SendMessageA(f.Edit1.Handle(), EM_SETSEL, 0, -1);
+        ::SendMessageA(f.Edit1.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+        ::SendMessageA(f.Edit1.Handle(), EM_SETSEL, 0, -1);
+    };
+}
+Action Then(Action a, Action b) {
+    return [a, b](TForm1& f) {
+        a(f);
+        b(f);
+    };
+}
+Action Edit(const char* item, const char* text) {
+    return Then(Select(item), Then(Do(&TForm1::EditBtnClick), Type(text)));
+}
+
+} // namespace
+
+class KeyboardTest : public ListWindowTest {
+protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        winui::App().SetHelpHandler([this](UINT command, ULONG_PTR data) {
+            help.push_back(std::to_string(command) + ":" + std::to_string(data));
+            return true;
+        });
+        CreateHost(probe);
+    }
+    void TearDown() override {
+        other.reset();
+        winui::App().SetHelpHandler({});
+        ListWindowTest::TearDown();
+    }
+
+    // The window that gets the commands: the same list in a folder of its own.
+    TForm1& MakeOther() {
+        std::string folder = dir + "other\\";
+        std::filesystem::create_directories(folder);
+        WriteBytes(folder + "Start.tyl", ListBytes(kList));
+        otherStore.SetString("CurrentFile", folder + "Start.tyl");
+        otherStore.SetString("Name1", "Urgent");
+        ListWindowEnv env;
+        env.store = &otherStore;
+        env.programFolder = folder;
+        env.exePath = folder + "TyvoTodoList.exe";
+        env.terminate = [] {};
+        other = std::make_unique<TForm1>(std::move(env));
+        other->Create();
+        return *other;
+    }
+
+    static void Prepare(TForm1& f, ProbeForm& probe) {
+        f.Form2 = &probe;
+        f.Show();
+        core::ExpandAll(f.TV);
+        f.TV.Select(Find(f.TV, "B"));
+        Pump();
+    }
+
+    static void Activate(TForm1& f) {
+        if (!f.IsVisible()) return;
+        ::SetForegroundWindow(f.Handle());
+        Pump();
+    }
+
+    // What happened outside the window since the marks: questions, help requests, showings of the
+    // preferences dialog.
+    struct Marks {
+        size_t asked, help;
+        int shown;
+    };
+    Marks Mark() const { return {dialogs.Asked().size(), help.size(), probe.shown}; }
+    std::string Events(const Marks& m) const {
+        std::string s;
+        for (size_t i = m.asked; i < dialogs.Asked().size(); ++i)
+            s += " | asked " + std::to_string(static_cast<int>(dialogs.Asked()[i].kind)) + " '" +
+                 dialogs.Asked()[i].text + "'";
+        for (size_t i = m.help; i < help.size(); ++i)
+            s += " | help " + help[i];
+        if (probe.shown != m.shown) s += " | preferences shown";
+        return s;
+    }
+
+    core::MemorySettingsStore otherStore;
+    std::unique_ptr<TForm1> other;
+    std::vector<std::string> help;
+    ProbeForm probe;
+};
+
+TEST_F(KeyboardTest, EachKeyDoesWhatItsCommandDoes) {
+    struct Row {
+        const char* name;
+        Action setup; // done to both windows first
+        UINT key;
+        unsigned mods;
+        Action command; // nullptr: the key does nothing
+        std::function<void()> answers = {};
+    };
+    const Action none;
+    const Action cancel = Do(&TForm1::CancelEdit);
+    const Action commit = Do(&TForm1::CommitEditByEnter);
+    const Action edit = Do(&TForm1::EditBtnClick);
+    const Action endPending = [](TForm1& f) { f.CancelCutOrCopy(); };
+    const Action hide = [](TForm1& f) { f.Hide(); };
+    const Action show = [](TForm1& f) {
+        f.Show();
+        Pump();
+    };
+    const Action escapeHides = [](TForm1& f) { f.Settings.Escape = true; };
+    auto saveCancelled = [this] { dialogs.AnswerSave(std::nullopt).AnswerSave(std::nullopt); };
+    auto openTheirFiles = [this] {
+        dialogs.AnswerOpen(dir + "Start.tyl").AnswerOpen(dir + "other\\Start.tyl");
+    };
+    const Row rows[] = {
+        // The shortcut hook, which does not look at modifiers.
+        {"Space edits", none, VK_SPACE, kNoMods, edit},
+        {"Escape in the editor cancels", Type("typed"), VK_ESCAPE, kNoMods, cancel},
+        {"Shift+Space edits", none, VK_SPACE, kShift, edit},
+        {"Space in the editor types a space", none, VK_SPACE, kNoMods, Editor(WM_CHAR, ' ')},
+        {"Ctrl+Escape in the editor cancels", none, VK_ESCAPE, kCtrl, cancel},
+        {"Enter edits", none, VK_RETURN, kNoMods, edit},
+        {"Enter in the editor commits", Type("Bee"), VK_RETURN, kNoMods, commit},
+        {"Alt+Enter edits", none, VK_RETURN, kAlt, edit},
+        {"Shift+Enter in the editor commits", Type("B"), VK_RETURN, kShift, commit},
+        {"Escape with nothing pending does nothing", none, VK_ESCAPE, kNoMods, none},
+        {"Escape ends a cut", Do(&TForm1::Cut1Click), VK_ESCAPE, kNoMods, endPending},
+        {"Shift+Escape ends a copy", Do(&TForm1::Copy1Click), VK_ESCAPE, kShift, endPending},
+        {"F1 asks for the help file's contents", none, VK_F1, kNoMods,
+         Do(&TForm1::Documentation1Click)},
+        {"Shift+F1 in the editor commits and asks for help", Edit("A1", "A1!"), VK_F1, kShift,
+         Do(&TForm1::Documentation1Click)},
+
+        // The menu shortcuts, also in the editor (after committing it).
+        {"Insert", none, VK_INSERT, kNoMods, Do(&TForm1::NewBtnClick)},
+        {"Insert in the editor", Type("N1"), VK_INSERT, kNoMods, Do(&TForm1::NewBtnClick)},
+        {"Ctrl+Insert in the editor", Type("N2"), VK_INSERT, kCtrl, Do(&TForm1::NewSubBtnClick)},
+        {"F2 in the editor", Type("N3"), VK_F2, kNoMods, edit},
+        {"Ctrl+Delete in the editor", Type("N3!"), VK_DELETE, kCtrl, Do(&TForm1::DelBtnClick)},
+        {"Ctrl+D", Select("N1"), 'D', kCtrl, Do(&TForm1::DuplicateItem1Click)},
+        {"Ctrl+Up", none, VK_UP, kCtrl, Do(&TForm1::UpBtnClick)},
+        {"Ctrl+Down in the editor", Edit("N1", "D"), VK_DOWN, kCtrl, Do(&TForm1::DownBtnClick)},
+        {"Ctrl+Right", Select("C"), VK_RIGHT, kCtrl, Do(&TForm1::RightBtnClick)},
+        {"Ctrl+Left", none, VK_LEFT, kCtrl, Do(&TForm1::LeftBtnClick)},
+        {"Ctrl+3", none, '3', kCtrl, Category(3)},
+        {"Ctrl+keypad 5", none, VK_NUMPAD5, kCtrl, Category(5)},
+        {"Ctrl+keypad 6 in the editor is the editor's", Edit("C", "C"), VK_NUMPAD6, kCtrl, none},
+        {"Ctrl+9 in the editor", none, '9', kCtrl, Category(9)},
+        {"Ctrl+Shift+X", Select("A"), 'X', kCtrl | kShift, Do(&TForm1::Cut1Click)},
+        {"Ctrl+Shift+V", Select("C"), 'V', kCtrl | kShift, Do(&TForm1::Paste1Click)},
+        {"Ctrl+Shift+C in the editor", Edit("B1", "B1"), 'C', kCtrl | kShift,
+         Do(&TForm1::Copy1Click)},
+        {"Ctrl+Shift+V in the editor", Edit("D", "D"), 'V', kCtrl | kShift,
+         Do(&TForm1::Paste1Click)},
+        {"Ctrl+X", Select("B"), 'X', kCtrl, Do(&TForm1::Cut1Click)},
+        {"Ctrl+V", Select("A"), 'V', kCtrl, Do(&TForm1::Paste1Click)},
+        {"Ctrl+C", Select("C"), 'C', kCtrl, Do(&TForm1::Copy1Click)},
+        {"Ctrl+V of a copy", Select("B1"), 'V', kCtrl, Do(&TForm1::Paste1Click)},
+        {"Ctrl+X in the editor cuts text", Edit("C", "text"), 'X', kCtrl, Editor(WM_CUT)},
+        {"Ctrl+V in the editor pastes text", none, 'V', kCtrl, Editor(WM_PASTE)},
+        {"Ctrl+C in the editor copies text",
+         Then([](TForm1&) { SetClipboardText("other"); }, Type("copied")), 'C', kCtrl,
+         Editor(WM_COPY)},
+        {"Ctrl+A in the editor is Save As", none, 'A', kCtrl, Do(&TForm1::SaveAs1Click),
+         saveCancelled},
+        {"Ctrl+S", none, 'S', kCtrl, Do(&TForm1::Save1Click)},
+        {"Ctrl+Z", none, 'Z', kCtrl, Do(&TForm1::UndoBtnClick)},
+        {"Ctrl+Shift+Z", none, 'Z', kCtrl | kShift, Do(&TForm1::Redo1Click)},
+        // The editor would undo its typing if the key reached it.
+        {"Ctrl+Shift+Z in the editor with nothing to redo does nothing", Edit("A", "A typed"), 'Z',
+         kCtrl | kShift, none},
+        {"Escape in the editor", none, VK_ESCAPE, kNoMods, cancel},
+        {"Ctrl+P", none, 'P', kCtrl, Do(&TForm1::Options1Click)},
+        {"Ctrl+N", none, 'N', kCtrl, Do(&TForm1::New1Click)},
+        // The toolbar's Undo would bring the list back.
+        {"Ctrl+Z with nothing to undo does nothing", none, 'Z', kCtrl, none},
+        {"Ctrl+O", none, 'O', kCtrl, Do(&TForm1::Open1Click), openTheirFiles},
+
+        // Escape with the "Escape" setting on: a pending copy or cut first, then the window.
+        {"Escape with the setting on ends a copy", escapeHides, VK_ESCAPE, kNoMods, endPending},
+        {"and then hides the window", none, VK_ESCAPE, kNoMods, hide},
+        {"Escape with the setting on ends a cut",
+         Then(show, Then(Select("A"), Do(&TForm1::Cut1Click))), VK_ESCAPE, kNoMods, endPending},
+        {"and then hides the window", none, VK_ESCAPE, kNoMods, hide},
+
+        // The system keys are the window's, also while the tree has the focus.
+        {"Alt+F4 closes the window", show, VK_F4, kAlt, [](TForm1& f) { f.Close(); }},
+    };
+
+    TForm1& k = MakeWith(kList);
+    TForm1& c = MakeOther();
+    Prepare(k, probe);
+    Prepare(c, probe);
+    ASSERT_EQ(Look(k), Look(c));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.setup) {
+            Activate(k);
+            row.setup(k);
+            Activate(c);
+            row.setup(c);
+        }
+        if (row.answers) row.answers();
+        Activate(k);
+        const std::string before = Look(k);
+        Marks m = Mark();
+        PressKey(k.Editing ? k.Edit1.Handle() : k.TV.Handle(), row.key, row.mods);
+        const std::string byKey = Look(k) + Events(m);
+
+        Activate(c);
+        m = Mark();
+        if (row.command) row.command(c);
+        Pump();
+        const std::string byCommand = Look(c) + Events(m);
+
+        EXPECT_EQ(byKey, byCommand);
+        if (row.command) {
+            EXPECT_NE(byKey, before) << "the row shows nothing of its command";
+        } else {
+            EXPECT_EQ(byKey, before);
+        }
+        if (HasFailure()) break; // the rows after a failed one start from different states
+    }
+}
