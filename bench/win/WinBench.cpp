@@ -28,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +115,10 @@ public:
     // The selected item dropped on the item at `target` (shown).
     virtual void DragDrop(int target) = 0;
     virtual void SetCategory(int category) = 0;
+    // The item clipboard on the selected item.
+    virtual void Cut() = 0;
+    virtual void Copy() = 0;
+    virtual void Paste() = 0;
     // Paints the tree (the window only): the view as a repaint shows it. True when the top row
     // shows its category's background.
     virtual bool Repaint() { return true; }
@@ -225,6 +230,15 @@ public:
     }
     void SetCategory(int category) override {
         Run([&] { form_->Priority11Click(*form_->Priority[static_cast<size_t>(category)]); });
+    }
+    void Cut() override {
+        Run([&] { form_->Cut1Click(); });
+    }
+    void Copy() override {
+        Run([&] { form_->Copy1Click(); });
+    }
+    void Paste() override {
+        Run([&] { form_->Paste1Click(); });
     }
     bool Repaint() override {
         // The tree's client area painted into a memory bitmap, as a repaint paints the window.
@@ -352,6 +366,27 @@ public:
         list_->history.TakeSnapshot();
         list_->tree.Record(list_->tree.Selected())->Category = category;
     }
+    void Cut() override {
+        cut_ = list_->tree.Selected();
+        core::SetSubtreeCutMarks(list_->tree, cut_, true);
+    }
+    void Copy() override {
+        cut_ = nullptr;
+        copy_ = list_->tree.Text(list_->tree.Selected());
+    }
+    void Paste() override {
+        core::ItemTree& t = list_->tree;
+        list_->history.TakeSnapshot();
+        if (cut_) {
+            core::SetSubtreeCutMarks(t, cut_, false);
+            core::PasteCut(t, std::exchange(cut_, nullptr), t.Selected());
+            return;
+        }
+        core::Node sel = t.Selected();
+        core::Node n =
+            t.NextSibling(sel) ? t.InsertBefore(t.NextSibling(sel), "") : t.AddLastSibling(sel, "");
+        Attach(n, copy_);
+    }
 
 private:
     struct NullView : core::HistoryView {
@@ -383,6 +418,8 @@ private:
     }
     std::unique_ptr<List> list_;
     size_t sink_ = 0;
+    core::Node cut_ = nullptr;
+    std::string copy_;
 };
 
 // The two lists of one size: `a` is the one loaded at the start, `b` another one of the same size.
@@ -407,12 +444,16 @@ bool HasPrevSibling(core::ItemTree& t, core::Node n) {
 bool HasParent(core::ItemTree& t, core::Node n) {
     return t.Parent(n) != nullptr;
 }
+bool HasChildren(core::ItemTree& t, core::Node n) {
+    return t.HasChildren(n);
+}
 
 // What a check of the last run compares with: the selected item's level and category before it.
 struct Before {
     int level = 0;
     int category = 0;
     bool painted = false;
+    std::string text;
 } before;
 
 void Remember(Side& s) {
@@ -533,6 +574,37 @@ const Command kCommands[] = {
      [](Side& s) {
          const core::TItemRec* rec = s.Tree().Record(s.Tree().Selected());
          return rec && rec->Category == before.category;
+     }},
+    // An item with sub-items cut and pasted after the last item: marked, unmarked and moved.
+    {"Cut + Paste (with sub-items)",
+     [](Side& s, const Lists&, int) {
+         SelectNearEnd(s, 200, HasChildren);
+         before.text = s.Tree().Text(s.Tree().Selected());
+     },
+     [](Side& s, const Lists&, int) {
+         s.Cut();
+         SelectNearEnd(s, 0);
+         s.Paste();
+     },
+     Same,
+     [](Side& s) {
+         core::Node sel = s.Tree().Selected();
+         return sel && s.Tree().Text(sel) == before.text && !s.Tree().CutMark(sel) &&
+                !s.Tree().NextSibling(sel);
+     }},
+    {"Copy + Paste",
+     [](Side& s, const Lists&, int) {
+         SelectNearEnd(s, 10);
+         before.text = s.Tree().Text(s.Tree().Selected());
+     },
+     [](Side& s, const Lists&, int) {
+         s.Copy();
+         s.Paste();
+     },
+     OneMore,
+     [](Side& s) {
+         core::Node sel = s.Tree().Selected();
+         return sel && s.Tree().Text(sel) == before.text;
      }},
     // Every row of a large window painted in its category's look, near the end of the list.
     {"repaint (1000 x 1000 window)",

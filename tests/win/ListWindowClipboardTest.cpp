@@ -214,10 +214,19 @@ TEST_F(ClipboardTest, SequencesGiveTheirTreeMarksAndPendingState) {
          1},
         {"nothing pending: paste does nothing", {Sel("A"), Paste}, kShape, "", "", "A", 0},
     };
+    TForm1& f = Shown(kList);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        TForm1& f = Shown(kList);
+        // The list afresh, from a file, with nothing pending and no undo steps. (A list without
+        // a file is not kept.)
+        if (f.CurrentFile.empty()) dialogs.AnswerMessage(winui::MsgResult::No);
+        f.New1Click();
+        WriteBytes(dir + "Fresh.tyl", ListBytes(kList));
+        dialogs.AnswerOpen(dir + "Fresh.tyl");
+        f.Open1Click();
+        core::ExpandAll(f.TV);
+        f.CancelCutOrCopy();
+        ASSERT_EQ(f.History.UndoCount, 0);
         for (const Step& s : c.steps)
             Run(f, s);
         Pump();
