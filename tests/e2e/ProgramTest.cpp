@@ -49,6 +49,14 @@ POINT LabelPoint(HWND listWindow, int row, int level) {
     return point;
 }
 
+// WorkItems with the selection on another row.
+std::vector<Item> WorkItemsSelecting(size_t row) {
+    std::vector<Item> items = WorkItems;
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].selected = i == row;
+    return items;
+}
+
 bool Visible(HWND window) {
     return window && IsWindowVisible(window);
 }
@@ -477,10 +485,7 @@ TEST_F(ProgramTest, ArrowKeysMoveTheSelectionAsSoonAsTheWindowShows) {
     ASSERT_NE(list, nullptr);
     PressKeys({VK_DOWN}, list);
     PressKeys({VK_CONTROL, 'S'}, list);
-    std::vector<Item> eggsSelected = WorkItems;
-    eggsSelected[1].selected = 0;
-    eggsSelected[2].selected = 1;
-    EXPECT_TRUE(FileBecomes(work, ListFile(eggsSelected), 5s));
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItemsSelecting(2)), 5s));
     CloseRequest(p);
 }
 
@@ -503,10 +508,7 @@ TEST_F(ProgramTest, EscapeTwiceAfterACutEndsTheCutThenHidesTheWindowIfSetTo) {
         PressKeys({VK_DOWN}, list);
         PressKeys({VK_CONTROL, 'V'}, list);
         PressKeys({VK_CONTROL, 'S'}, list);
-        std::vector<Item> eggsSelected = WorkItems;
-        eggsSelected[1].selected = 0;
-        eggsSelected[2].selected = 1;
-        EXPECT_TRUE(FileBecomes(work, ListFile(eggsSelected), 5s));
+        EXPECT_TRUE(FileBecomes(work, ListFile(WorkItemsSelecting(2)), 5s));
 
         PressKeys({VK_ESCAPE}, list);
         if (escapeHides) {
@@ -516,10 +518,7 @@ TEST_F(ProgramTest, EscapeTwiceAfterACutEndsTheCutThenHidesTheWindowIfSetTo) {
             // Keys still reach the window after the second Escape, which left it alone.
             PressKeys({VK_DOWN}, list);
             PressKeys({VK_CONTROL, 'S'}, list);
-            std::vector<Item> lastSelected = WorkItems;
-            lastSelected[1].selected = 0;
-            lastSelected[3].selected = 1;
-            EXPECT_TRUE(FileBecomes(work, ListFile(lastSelected), 5s));
+            EXPECT_TRUE(FileBecomes(work, ListFile(WorkItemsSelecting(3)), 5s));
             EXPECT_TRUE(Visible(list));
         }
         CloseRequest(p);
