@@ -12,11 +12,10 @@ namespace {
 
 constexpr size_t kRecordSize = 8;
 
-void PutInt32(std::string& out, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
-    out.append(bytes, 4);
+void PutInt32At(std::string& out, size_t at, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (size_t k = 0; k < 4; ++k)
+        out[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
 }
 
 int32_t GetInt32(const char* p) {
@@ -95,17 +94,34 @@ void ReadTreeText(ItemTree& tree, std::string_view text) {
 }
 
 void WriteSnapshot(const ItemTree& tree, int32_t newItemPriority, std::string& stream) {
-    stream.clear();
+    // One pre-order walk (one step per node, the level kept as it goes): record i goes into the
+    // table at the front, line i onto the end.
     const int count = tree.Count();
-    PutInt32(stream, count);
-    // Walk in pre-order instead of looking up each index: the same order, one step per node.
-    for (Node n = tree.First(); n; n = tree.Next(n)) {
-        PutInt32(stream, CategoryOf(tree, n, newItemPriority));
-        stream += static_cast<char>(tree.Expanded(n) ? 1 : 0);
-        stream += static_cast<char>(tree.IsSelected(n) ? 1 : 0);
-        stream.append(2, '\0');
+    stream.assign(4 + kRecordSize * static_cast<size_t>(count), '\0');
+    PutInt32At(stream, 0, count);
+    const Node selected = tree.Selected();
+    int i = 0, level = 0;
+    for (Node n = tree.First(); n; ++i) {
+        if (i < count) {
+            const size_t at = 4 + kRecordSize * static_cast<size_t>(i);
+            PutInt32At(stream, at, CategoryOf(tree, n, newItemPriority));
+            stream[at + 4] = static_cast<char>(tree.Expanded(n) ? 1 : 0);
+            stream[at + 5] = static_cast<char>(n == selected ? 1 : 0);
+        }
+        stream.append(static_cast<size_t>(level), '\t');
+        tree.AppendText(n, stream);
+        stream += "\r\n";
+        if (Node child = tree.FirstChild(n)) {
+            n = child;
+            ++level;
+            continue;
+        }
+        while (n && !tree.NextSibling(n)) {
+            n = tree.Parent(n);
+            --level;
+        }
+        if (n) n = tree.NextSibling(n);
     }
-    WriteTreeText(tree, stream);
 }
 
 std::string WriteSnapshot(const ItemTree& tree, int32_t newItemPriority) {
@@ -345,23 +361,16 @@ void RestoreSnapshot(ItemTree& tree, std::string_view data, int32_t newItemPrior
     // The records, states and selection that ReadSnapshot leaves: a node is expanded when it has
     // children and its record says so or it is an ancestor of a node whose record selects it;
     // the last node whose record selects it is the selected one; nothing carries a cut mark.
-    std::vector<int> parent(newCount, -1);
-    {
-        std::vector<int> path;
-        for (size_t i = 0; i < newCount; ++i) {
-            path.resize(static_cast<size_t>(lines[i].level));
-            parent[i] = path.empty() ? -1 : path.back();
-            path.push_back(static_cast<int>(i));
-        }
-    }
     std::vector<char> opened(newCount, 0);
     int selected = -1;
-    for (int32_t i = 0; i < table.count; ++i) {
-        if (RecordAt(table, i, newItemPriority).Selected != 1) continue;
-        selected = i;
-        for (int a = parent[static_cast<size_t>(i)]; a >= 0 && !opened[static_cast<size_t>(a)];
-             a = parent[static_cast<size_t>(a)])
-            opened[static_cast<size_t>(a)] = 1;
+    std::vector<size_t> path; // the ancestors of line i, then line i itself
+    for (size_t i = 0; i < std::min(newCount, static_cast<size_t>(table.count)); ++i) {
+        path.resize(static_cast<size_t>(lines[i].level));
+        path.push_back(i);
+        if (RecordAt(table, static_cast<int32_t>(i), newItemPriority).Selected != 1) continue;
+        selected = static_cast<int>(i);
+        for (size_t k = path.size() - 1; k-- > 0 && !opened[path[k]];)
+            opened[path[k]] = 1; // (an opened one's ancestors are open already)
     }
     for (size_t i = 0; i < newCount; ++i) {
         Node n = nodes[i];

@@ -182,6 +182,14 @@ TreeView::Item* TreeView::NextInOrder(const Item* item, const Item* root) {
     return item && item != root ? item->next : nullptr;
 }
 
+TreeView::Item* TreeView::PrevVisible(const Item* item) {
+    Item* p = item->prev;
+    if (!p) return item->parent;
+    while (p->expanded && p->last)
+        p = p->last;
+    return p;
+}
+
 TreeView::Item* TreeView::NextVisible(const Item* item) {
     if (item->expanded && item->first) return item->first;
     while (item && !item->next)
@@ -649,6 +657,26 @@ void TreeView::SyncSelection() {
     }
 }
 
+int TreeView::RowsBefore(const Item* item) const {
+    // The control's rows: an item stands its row's height below the row above it.
+    auto rowTop = [this](const Item* i, LONG& top) {
+        RECT r{};
+        HTREEITEM h = i->handle;
+        std::memcpy(&r, &h, sizeof h);
+        if (!h || !Send(TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r))) return false;
+        top = r.top;
+        return true;
+    };
+    const auto height = static_cast<LONG>(Send(TVM_GETITEMHEIGHT));
+    LONG first = 0, top = 0;
+    if (height > 0 && rowTop(firstTop_, first) && rowTop(item, top))
+        return static_cast<int>((top - first) / height);
+    int rows = 0;
+    for (const Item* i = firstTop_; i && i != item; i = NextVisible(i))
+        ++rows;
+    return rows;
+}
+
 void TreeView::ResetTop() {
     if (!firstTop_) return;
     // A tree built afresh shows its first item at the top, then scrolls the selection into
@@ -656,13 +684,12 @@ void TreeView::ResetTop() {
     Item* top = firstTop_;
     if (selected_ && !HasCollapsedAncestor(selected_)) {
         const int rows = static_cast<int>(Send(TVM_GETVISIBLECOUNT));
-        int pos = 0;
-        for (Item* i = firstTop_; i && i != selected_; i = NextVisible(i))
-            ++pos;
+        const int pos = RowsBefore(selected_);
         if (pos >= rows && pos > 0) {
-            const int want = pos - rows + 1;
-            for (int row = 0; row < want && NextVisible(top); ++row)
-                top = NextVisible(top);
+            top = selected_; // rows - 1 rows above it (a window without rows: the row below)
+            if (rows == 0 && NextVisible(top)) top = NextVisible(top);
+            for (int row = 1; row < rows; ++row)
+                top = PrevVisible(top);
         }
     }
     if (top->handle &&

@@ -167,6 +167,9 @@ private:
     static bool HasCollapsedAncestor(const Item* item);
     static Item* NextInOrder(const Item* item, const Item* root = nullptr); // pre-order
     static Item* NextVisible(const Item* item);
+    static Item* PrevVisible(const Item* item);
+    // Rows from the first item's to the item's (both shown).
+    int RowsBefore(const Item* item) const;
     // True when the control shows the item (every ancestor expanded in the control).
     static bool ShownVisible(const Item* item);
     void ExpandAncestors(Item* item);
