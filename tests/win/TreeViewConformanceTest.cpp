@@ -60,6 +60,20 @@ public:
         Create(host_.Handle(), {});
     }
 
+    void ExpectControlShowsCopy(const char* after) {
+        if (updates_ > 0) return;
+        auto root =
+            reinterpret_cast<HTREEITEM>(::SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        EXPECT_EQ(ControlShape(Handle(), root), CopyShape(*this, First())) << "after " << after;
+        EXPECT_EQ(::SendMessageA(Handle(), TVM_GETCOUNT, 0, 0), Count()) << "after " << after;
+        // Every item of the control is its node's item.
+        for (core::Node n = First(); n; n = Next(n))
+            if (ToNode(ToItem(n)) != n) {
+                ADD_FAILURE() << "after " << after << ": the item of " << Text(n);
+                break;
+            }
+    }
+
     void SetText(core::Node n, const std::string& text) override {
         TreeView::SetText(n, text);
         ExpectControlShowsCopy("SetText");
@@ -111,23 +125,50 @@ protected:
     }
 
 private:
-    void ExpectControlShowsCopy(const char* after) {
-        if (updates_ > 0) return;
-        auto root =
-            reinterpret_cast<HTREEITEM>(::SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
-        EXPECT_EQ(ControlShape(Handle(), root), CopyShape(*this, First())) << "after " << after;
-        EXPECT_EQ(::SendMessageA(Handle(), TVM_GETCOUNT, 0, 0), Count()) << "after " << after;
-        // Every item of the control is its node's item.
-        for (core::Node n = First(); n; n = Next(n))
-            if (ToNode(ToItem(n)) != n) {
-                ADD_FAILURE() << "after " << after << ": the item of " << Text(n);
-                break;
-            }
-    }
-
     winui::Form host_;
     int updates_ = 0;
 };
+
+// What the user changes in the control itself (keys, clicks) reaches the copy: the copy then
+// writes what the control shows.
+TEST(TreeViewCopy, FollowsWhatTheUserDoesInTheControl) {
+    struct Case {
+        const char* name;
+        const char* select;                                // before the action
+        std::function<void(HWND tv, const RECT& row)> act; // row: the selected item's row
+        const char* expanded;                              // then: the expanded items
+        const char* selected;
+    };
+    auto key = [](UINT vk) { return [vk](HWND tv, const RECT&) { tyvo_test::PressKey(tv, vk); }; };
+    auto clickButton = [](HWND tv, const RECT& row) { // the +/- box left of the label
+        const LPARAM at = MAKELPARAM(row.left - 10, (row.top + row.bottom) / 2);
+        ::SendMessageA(tv, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageA(tv, WM_LBUTTONUP, 0, at);
+    };
+    const Case cases[] = {
+        {"right arrow expands", "B", key(VK_RIGHT), "A A1 B", "B"},
+        {"left arrow collapses", "A", key(VK_LEFT), "A1", "A"},
+        {"down arrow selects the next row", "A2", key(VK_DOWN), "A A1", "B"},
+        {"left arrow on a child selects its parent", "A12", key(VK_LEFT), "A A1", "A1"},
+        {"a click on the button expands", "B", clickButton, "A A1 B", "B"},
+        {"a click on the button collapses", "A", clickButton, "A1", "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedTreeView t;
+        ::ShowWindow(::GetParent(t.Handle()), SW_SHOW);
+        t.SetFocus();
+        tyvo_test::Build(t, {"A", ".A1", "..A11", "..A12", ".A2", "B", ".B1", "C"});
+        t.Select(tyvo_test::Find(t, "A11"));
+        t.Select(tyvo_test::Find(t, c.select));
+        tyvo_test::Pump();
+        c.act(t.Handle(), t.TextRect(t.Selected()));
+        tyvo_test::Pump();
+        EXPECT_EQ(tyvo_test::ExpandedNodes(t), c.expanded);
+        EXPECT_EQ(t.Text(t.Selected()), c.selected);
+        t.ExpectControlShowsCopy("the action");
+    }
+}
 
 } // namespace
 
