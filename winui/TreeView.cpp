@@ -415,11 +415,19 @@ void TreeView::DoRemove(Node n) {
     Item* item = ItemOf(n);
     if (!item) return;
     if (selected_ && IsInSubtree(selected_, item)) {
-        // The selection goes where the control puts it when it deletes its selected item.
-        Item* shown =
-            item->handle
-                ? ItemOf(ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0))))
-                : nullptr;
+        // Alone, the selection goes where the control puts it when it deletes its selected item.
+        // Within an update (a restore, say) the selection is settled at its end: the control is
+        // spared choosing (and scrolling to) one now, and the neighbour it would choose is taken,
+        // the next sibling, else the parent, else the previous sibling.
+        Item* shown = nullptr;
+        if (item->handle) {
+            auto caret = reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0));
+            shown = ItemOf(ToNode(caret));
+            if (shown && IsInSubtree(shown, item) && updateCount_ > 0) {
+                Send(TVM_SELECTITEM, TVGN_CARET, 0);
+                shown = nullptr;
+            }
+        }
         if (shown && IsInSubtree(shown, item)) {
             RedrawOff();
             InsertPending(); // the control chooses among every item of the list
@@ -427,8 +435,6 @@ void TreeView::DoRemove(Node n) {
             selected_ =
                 ItemOf(ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0))));
         } else {
-            // The control has not been told of the selection yet: the neighbour it would choose,
-            // the next sibling, else the parent, else the previous sibling.
             selected_ = item->next ? item->next : item->parent ? item->parent : item->prev;
         }
         selectionChanged_ = true;
