@@ -130,6 +130,14 @@ std::string WriteSnapshot(const ItemTree& tree, int32_t newItemPriority) {
     return stream;
 }
 
+std::string_view TextPart(std::string_view snapshot) {
+    if (snapshot.size() < 4) return {};
+    const int32_t count = GetInt32(snapshot.data());
+    const uint64_t textStart = 4 + kRecordSize * static_cast<uint64_t>(count < 0 ? 0 : count);
+    if (count < 0 || textStart > snapshot.size()) return {};
+    return snapshot.substr(static_cast<size_t>(textStart));
+}
+
 namespace {
 
 // The record table of a snapshot: its count and bytes, or nullopt when the data is damaged.

@@ -40,6 +40,10 @@ void WriteTreeText(const ItemTree& tree, std::string& out);
 // the one before; the nodes made before it stay.
 void ReadTreeText(ItemTree& tree, std::string_view text);
 
+// The text part of a snapshot: its bytes after the record table, the same text WriteTreeText
+// writes. Empty for data of fewer than 4 bytes or whose record table does not fit.
+std::string_view TextPart(std::string_view snapshot);
+
 // The text of the error for damaged list data.
 inline constexpr const char* kDamagedListText = "The list file is damaged";
 

@@ -18,6 +18,8 @@ namespace {
 constexpr int kToolbarHeight = 30;
 const char* const kListFilter = "Tyvo To-do List Files (*.tyl)|*.tyl";
 const char* const kListExt = "tyl";
+const char* const kTextFilter = "Text Files (*.txt)|*.txt";
+const char* const kTextExt = "txt";
 
 } // namespace
 
@@ -61,6 +63,12 @@ TForm1::TForm1(ListWindowEnv env)
         dlg->hideReadOnly = true;
     }
     SaveDialog1.overwritePrompt = true;
+    for (auto* dlg : {&OpenDialog2, &SaveDialog2}) {
+        dlg->filter = kTextFilter;
+        dlg->defaultExt = kTextExt;
+        dlg->hideReadOnly = true;
+    }
+    SaveDialog2.overwritePrompt = true;
 }
 
 TForm1::~TForm1() {
@@ -170,10 +178,11 @@ void TForm1::CreateMenus() {
     Save1 = item(file, "&Save", cmd(&TForm1::Save1Click), {'S', kCtrl});
     SaveAs1 = item(file, "Save &As...", cmd(&TForm1::SaveAs1Click), {'A', kCtrl});
     separator(file);
-    PrintSetup1 = item(file, "Print...");
+    PrintSetup1 = item(file, "Print...", cmd(&TForm1::PrintSetup1Click));
     separator(file);
-    Exportastext1 = item(file, "E&xport to Text File...");
-    ImportfromTextFile1 = item(file, "&Import from Text File...");
+    Exportastext1 = item(file, "E&xport to Text File...", cmd(&TForm1::Exportastext1Click));
+    ImportfromTextFile1 =
+        item(file, "&Import from Text File...", cmd(&TForm1::ImportfromTextFile1Click));
     separator(file);
     MinimizetoTray1 = item(file, "Minimize to Tray", cmd(&TForm1::MinimizetoTray1Click));
     Exit1 = item(file, "Exit Completely", cmd(&TForm1::Exit1Click));
@@ -184,14 +193,15 @@ void TForm1::CreateMenus() {
     Undo1->SetEnabled(false);
     Redo1->SetEnabled(false);
     separator(edit);
-    Find1 = item(edit, "Find", {}, {'F', kCtrl});
-    FindNext1 = item(edit, "Find Next", {}, {VK_F3, kNoMods});
+    Find1 = item(edit, "Find", cmd(&TForm1::Find1Click), {'F', kCtrl});
+    FindNext1 = item(edit, "Find Next", cmd(&TForm1::FindNext1Click), {VK_F3, kNoMods});
     separator(edit);
     Cut1 = item(edit, "Cut Item", cmd(&TForm1::Cut1Click), {'X', kShift | kCtrl});
     Copy1 = item(edit, "Copy Item", cmd(&TForm1::Copy1Click), {'C', kShift | kCtrl});
     Paste1 = item(edit, "Paste Item", cmd(&TForm1::Paste1Click), {'V', kShift | kCtrl});
     separator(edit);
-    CopytoClipboard1 = item(edit, "Copy all items to Clipboard");
+    CopytoClipboard1 =
+        item(edit, "Copy all items to Clipboard", cmd(&TForm1::CopytoClipboard1Click));
 
     MenuItem& items = MainMenu1.Add(named("Item"));
     NewItem1 = item(items, "New Item", cmd(&TForm1::NewBtnClick), {VK_INSERT, kNoMods});

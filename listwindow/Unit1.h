@@ -11,6 +11,7 @@
 #include "winui/FileIO.h"
 #include "winui/Form.h"
 #include "winui/Menu.h"
+#include "winui/Printing.h"
 #include "winui/Timer.h"
 #include "winui/TreeView.h"
 
@@ -174,6 +175,18 @@ public:
     // Every item in its category's look; the item under the editor not at all.
     void TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args);
 
+    // --- find ---
+    void Find1Click();
+    void FindNext1Click();
+    std::string FindText; // the last search text, lowered (A to Z); empty: none
+
+    // --- text exchange and printing ---
+    void Exportastext1Click();
+    void ImportfromTextFile1Click();
+    void CopytoClipboard1Click();
+    void PrintSetup1Click();
+    winui::PrinterChoice Printer; // as the print setup dialog left it (the default printer first)
+
     // --- help ---
     void Documentation1Click();
     void keyboardShortcuts1Click();
@@ -245,6 +258,10 @@ private:
     core::Node LastShownIn(core::Node parent) const;
     // Steps shared by the two category menus: false when the selected item has no record.
     bool SetSelectedCategory(winui::MenuItem& sender);
+    // Selects the first item from index start on that matches FindText, or says there is none.
+    void SelectFoundFrom(int start);
+    // Imported items get a record each: the category of new items, collapsed, not selected.
+    void AttachImportedRecords();
     // Checks the item of `items` for n's category, when n has a record with a valid one.
     void CheckCategoryOf(core::Node n, const std::array<winui::MenuItem*, 10>& items);
 

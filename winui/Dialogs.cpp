@@ -4,6 +4,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -168,30 +169,83 @@ std::optional<COLORREF> WindowsDialogs::ColorDialog(COLORREF initial, CustomColo
     return cc.rgbResult;
 }
 
-bool WindowsDialogs::PrinterSetup() {
+namespace {
+// A DEVNAMES block naming the device (the spooler as its driver, no port).
+HGLOBAL MakeDevNames(const std::string& device) {
+    const std::string driver = "winspool";
+    const size_t chars = driver.size() + 1 + device.size() + 1 + 1;
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + chars);
+    if (!h) return nullptr;
+    auto* names = static_cast<DEVNAMES*>(::GlobalLock(h));
+    char* text = reinterpret_cast<char*>(names + 1);
+    names->wDriverOffset = static_cast<WORD>(sizeof(DEVNAMES));
+    names->wDeviceOffset = static_cast<WORD>(names->wDriverOffset + driver.size() + 1);
+    names->wOutputOffset = static_cast<WORD>(names->wDeviceOffset + device.size() + 1);
+    std::memcpy(text, driver.c_str(), driver.size() + 1);
+    std::memcpy(text + driver.size() + 1, device.c_str(), device.size() + 1);
+    ::GlobalUnlock(h);
+    return h;
+}
+
+HGLOBAL MakeGlobal(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!h) return nullptr;
+    std::memcpy(::GlobalLock(h), bytes.data(), bytes.size());
+    ::GlobalUnlock(h);
+    return h;
+}
+} // namespace
+
+bool WindowsDialogs::PrinterSetup(PrinterChoice& printer) {
     PRINTDLGA pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = ::GetActiveWindow();
     pd.Flags = PD_PRINTSETUP;
+    if (!printer.device.empty()) {
+        pd.hDevNames = MakeDevNames(printer.device);
+        pd.hDevMode = MakeGlobal(printer.devMode);
+    }
     BOOL ok = ::PrintDlgA(&pd);
+    if (ok && pd.hDevNames) {
+        const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
+        printer.device = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
+        ::GlobalUnlock(pd.hDevNames);
+        printer.devMode.clear();
+        if (pd.hDevMode) {
+            const auto* dm = static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode));
+            printer.devMode.assign(reinterpret_cast<const char*>(dm),
+                                   static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra);
+            ::GlobalUnlock(pd.hDevMode);
+        }
+    }
     if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
     if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
     return ok != FALSE;
 }
 
-// The input box: a dialog made from an in-memory template (prompt, edit, OK, Cancel).
+// The input box: a dialog from an in-memory template laid out as the system's own dialogs are
+// (7-unit margins, 50 x 14 buttons at the bottom right, OK the default): the prompt, a static
+// control that grows to show all of its text, above the edit field, which has the focus.
 namespace {
 struct InputState {
     std::string caption, prompt, text;
+    int maxLength = 0;
 };
 constexpr int kPromptId = 100, kEditId = 101;
+// The layout in dialog units.
+constexpr short kWidth = 212, kMargin = 7, kPromptHeight = 8, kGap = 3, kEditHeight = 12,
+                kButtonWidth = 50, kButtonHeight = 14, kButtonGap = 4;
+constexpr short kEditTop = kMargin + kPromptHeight + kGap;
+constexpr short kButtonTop = kEditTop + kEditHeight + kMargin;
+constexpr short kHeight = kButtonTop + kButtonHeight + kMargin;
 
 void Align4(std::vector<WORD>& t) {
     if (t.size() % 2) t.push_back(0);
 }
 void PushString(std::vector<WORD>& t, const std::string& s) {
     for (unsigned char c : s)
-        t.push_back(c); // ANSI shown as Latin-1 in the template
+        t.push_back(c);
     t.push_back(0);
 }
 void PushItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, short cy, WORD id,
@@ -202,32 +256,113 @@ void PushItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, sho
     t.insert(t.end(), w, w + sizeof it / sizeof(WORD));
     t.push_back(0xFFFF);
     t.push_back(cls);
-    t.push_back(0); // no text: set at WM_INITDIALOG
+    t.push_back(0); // no text: set at WM_INITDIALOG, as ANSI
     t.push_back(0); // no creation data
+}
+
+std::vector<WORD> InputTemplate() {
+    std::vector<WORD> t;
+    DLGTEMPLATE dt{};
+    dt.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT | DS_CENTER;
+    dt.cdit = 4;
+    dt.cx = kWidth;
+    dt.cy = kHeight;
+    const WORD* w = reinterpret_cast<const WORD*>(&dt);
+    t.insert(t.end(), w, w + sizeof dt / sizeof(WORD));
+    t.push_back(0); // no menu
+    t.push_back(0); // the dialog class
+    t.push_back(0); // the caption is set at WM_INITDIALOG
+    t.push_back(8); // font size
+    PushString(t, "MS Shell Dlg");
+    const short inner = kWidth - 2 * kMargin;
+    PushItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, inner, kPromptHeight, kPromptId, 0x0082);
+    PushItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kMargin, kEditTop, inner, kEditHeight,
+             kEditId, 0x0081);
+    const short cancelLeft = kWidth - kMargin - kButtonWidth;
+    PushItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, cancelLeft - kButtonGap - kButtonWidth, kButtonTop,
+             kButtonWidth, kButtonHeight, IDOK, 0x0080);
+    PushItem(t, WS_TABSTOP | BS_PUSHBUTTON, cancelLeft, kButtonTop, kButtonWidth, kButtonHeight,
+             IDCANCEL, 0x0080);
+    return t;
+}
+
+// Moves a control of the dialog down by dy pixels.
+void MoveDown(HWND dlg, int id, int dy) {
+    HWND item = ::GetDlgItem(dlg, id);
+    RECT r{};
+    ::GetWindowRect(item, &r);
+    ::MapWindowPoints(HWND_DESKTOP, dlg, reinterpret_cast<POINT*>(&r), 2);
+    ::SetWindowPos(item, nullptr, r.left, r.top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A prompt longer than one line wraps: the prompt grows, and what is below it moves down.
+void FitPrompt(HWND dlg, const std::string& prompt) {
+    HWND label = ::GetDlgItem(dlg, kPromptId);
+    RECT r{};
+    ::GetClientRect(label, &r);
+    RECT need = r;
+    HDC dc = ::GetDC(label);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
+    ::DrawTextA(dc, prompt.c_str(), static_cast<int>(prompt.size()), &need,
+                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    const int dy = need.bottom - r.bottom;
+    if (dy <= 0) return;
+    ::SetWindowPos(label, nullptr, 0, 0, r.right, need.bottom,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int id : {kEditId, IDOK, IDCANCEL})
+        MoveDown(dlg, id, dy);
+    RECT w{};
+    ::GetWindowRect(dlg, &w);
+    ::SetWindowPos(dlg, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Over the middle of its owner, as message boxes are, kept inside the owner's work area.
+void CenterOnOwner(HWND dlg) {
+    HWND owner = ::GetWindow(dlg, GW_OWNER);
+    if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner)) return; // DS_CENTER stays
+    RECT o{}, d{};
+    ::GetWindowRect(owner, &o);
+    ::GetWindowRect(dlg, &d);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ::GetMonitorInfoA(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi);
+    const RECT& work = mi.rcWork;
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    int x = o.left + (o.right - o.left - w) / 2;
+    int y = o.top + (o.bottom - o.top - h) / 2;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+    ::SetWindowPos(dlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK InputProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     auto* st = reinterpret_cast<InputState*>(::GetWindowLongPtrA(dlg, DWLP_USER));
     switch (msg) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         ::SetWindowLongPtrA(dlg, DWLP_USER, lp);
         st = reinterpret_cast<InputState*>(lp);
         ::SetWindowTextA(dlg, st->caption.c_str());
         ::SetDlgItemTextA(dlg, kPromptId, st->prompt.c_str());
         ::SetDlgItemTextA(dlg, IDOK, "OK");
         ::SetDlgItemTextA(dlg, IDCANCEL, "Cancel");
-        ::SetDlgItemTextA(dlg, kEditId, st->text.c_str());
-        ::SendDlgItemMessageA(dlg, kEditId, EM_SETSEL, 0, -1);
-        ::SetFocus(::GetDlgItem(dlg, kEditId));
-        return FALSE;
+        HWND edit = ::GetDlgItem(dlg, kEditId);
+        if (st->maxLength > 0)
+            ::SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(st->maxLength), 0);
+        ::SetWindowTextA(edit, st->text.c_str());
+        FitPrompt(dlg, st->prompt);
+        CenterOnOwner(dlg);
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+        ::SetFocus(edit);
+        return FALSE; // the focus is set
+    }
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
-            HWND edit = ::GetDlgItem(dlg, kEditId);
-            int len = ::GetWindowTextLengthA(edit);
-            std::string s(static_cast<size_t>(len) + 1, '\0');
-            len = ::GetWindowTextA(edit, s.data(), len + 1);
-            s.resize(static_cast<size_t>(len > 0 ? len : 0));
-            st->text = s;
+            st->text = WindowText(::GetDlgItem(dlg, kEditId));
             ::EndDialog(dlg, IDOK);
             return TRUE;
         }
@@ -245,27 +380,9 @@ INT_PTR CALLBACK InputProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 std::optional<std::string> WindowsDialogs::InputBox(const std::string& caption,
                                                     const std::string& prompt,
-                                                    const std::string& initial) {
-    std::vector<WORD> t;
-    DLGTEMPLATE dt{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT,
-                   0,
-                   4,
-                   0,
-                   0,
-                   200,
-                   66};
-    const WORD* w = reinterpret_cast<const WORD*>(&dt);
-    t.insert(t.end(), w, w + sizeof dt / sizeof(WORD));
-    t.push_back(0); // no menu
-    t.push_back(0); // default class
-    t.push_back(0); // title set at WM_INITDIALOG
-    t.push_back(8); // font size
-    PushString(t, "MS Shell Dlg");
-    PushItem(t, SS_LEFT, 7, 7, 186, 10, kPromptId, 0x0082);
-    PushItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 186, 12, kEditId, 0x0081);
-    PushItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, 89, 42, 50, 14, IDOK, 0x0080);
-    PushItem(t, WS_TABSTOP | BS_PUSHBUTTON, 143, 42, 50, 14, IDCANCEL, 0x0080);
-    InputState st{caption, prompt, initial};
+                                                    const std::string& initial, int maxLength) {
+    std::vector<WORD> t = InputTemplate();
+    InputState st{caption, prompt, initial, maxLength};
     INT_PTR r = ::DialogBoxIndirectParamA(
         App().InstanceHandle(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), ::GetActiveWindow(),
         InputProc, reinterpret_cast<LPARAM>(&st));
@@ -326,8 +443,9 @@ ScriptedDialogs& ScriptedDialogs::AnswerColor(std::optional<COLORREF> color, int
     answers_.push_back({Question::Kind::Color, color, {}, customIndex, custom});
     return *this;
 }
-ScriptedDialogs& ScriptedDialogs::AnswerPrinterSetup(bool ok) {
+ScriptedDialogs& ScriptedDialogs::AnswerPrinterSetup(bool ok, std::string device) {
     answers_.push_back({Question::Kind::PrinterSetup, ok});
+    answers_.back().device = std::move(device);
     return *this;
 }
 
@@ -372,12 +490,13 @@ MsgResult ScriptedDialogs::MessageDlg(const std::string& text, const std::string
 
 std::optional<std::string> ScriptedDialogs::InputBox(const std::string& caption,
                                                      const std::string& prompt,
-                                                     const std::string& initial) {
+                                                     const std::string& initial, int maxLength) {
     Question q;
     q.kind = Question::Kind::Input;
     q.text = prompt;
     q.caption = caption;
     q.file.fileName = initial; // the preset text
+    q.maxLength = maxLength;
     const Value* v = Take(q);
     return v ? std::get<std::optional<std::string>>(*v) : std::nullopt;
 }
@@ -421,11 +540,14 @@ std::optional<COLORREF> ScriptedDialogs::ColorDialog(COLORREF initial, CustomCol
     return std::get<std::optional<COLORREF>>(*v);
 }
 
-bool ScriptedDialogs::PrinterSetup() {
+bool ScriptedDialogs::PrinterSetup(PrinterChoice& printer) {
     Question q;
     q.kind = Question::Kind::PrinterSetup;
+    q.printer = printer;
     const Value* v = Take(q);
-    return v ? std::get<bool>(*v) : false;
+    if (!v || !std::get<bool>(*v)) return false;
+    if (!current_.device.empty()) printer = {current_.device, {}};
+    return true;
 }
 
 } // namespace winui

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "winui/Common.h"
+#include "winui/Printing.h"
 
 #include <array>
 #include <deque>
@@ -39,9 +40,11 @@ public:
     virtual ~Dialogs() = default;
     virtual MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,
                                  MsgButtons buttons) = 0;
-    // A one-line text question; nullopt on Cancel.
-    virtual std::optional<std::string>
-    InputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
+    // A one-line text question: the prompt above an edit field that starts with `initial` and
+    // takes at most maxLength characters (0: any number); nullopt on Cancel.
+    virtual std::optional<std::string> InputBox(const std::string& caption,
+                                                const std::string& prompt,
+                                                const std::string& initial, int maxLength) = 0;
     virtual std::optional<std::string> OpenFile(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> SaveFile(const FileDialogOptions& options) = 0;
     // The screen fonts without colour or effects; maxPoints > 0 limits the sizes offered.
@@ -49,7 +52,9 @@ public:
     // Opens with the custom colours shown. custom is read and updated (also on Cancel, as the
     // dialog does).
     virtual std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) = 0;
-    virtual bool PrinterSetup() = 0;
+    // The print setup dialog, starting with `printer`; OK stores the choice there. False on
+    // Cancel.
+    virtual bool PrinterSetup(PrinterChoice& printer) = 0;
 };
 
 // The dialogs in use: the real Windows dialogs unless a test set others.
@@ -63,12 +68,12 @@ public:
     MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,
                          MsgButtons buttons) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initial) override;
+                                        const std::string& initial, int maxLength) override;
     std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
     std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) override;
     std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
-    bool PrinterSetup() override;
+    bool PrinterSetup(PrinterChoice& printer) override;
 };
 
 // "Name (*.x)|*.x|All (*.*)|*.*" as the file dialogs want it: NUL-separated, ending in two NULs.
@@ -89,6 +94,8 @@ struct Question {
     FontSpec font;          // Font: the font it starts with
     int maxPoints = 0;      // Font: the size limit
     COLORREF color = 0;     // Color: the colour it starts with
+    int maxLength = 0;      // Input: the most characters the field takes
+    PrinterChoice printer;  // PrinterSetup: the printer it starts with
 };
 
 // Answers questions in order from a queue and records every question. A question with no answer
@@ -106,7 +113,9 @@ public:
     ScriptedDialogs& AnswerColor(std::optional<COLORREF> color);
     // A colour answer that also defines a custom colour of the dialog, as a user can.
     ScriptedDialogs& AnswerColor(std::optional<COLORREF> color, int customIndex, COLORREF custom);
-    ScriptedDialogs& AnswerPrinterSetup(bool ok);
+    // OK with a device name chooses that printer (with its own settings); OK without one keeps
+    // the printer as it was.
+    ScriptedDialogs& AnswerPrinterSetup(bool ok, std::string device = {});
 
     const std::vector<Question>& Asked() const { return asked_; }
     const std::vector<Question>& Unexpected() const { return unexpected_; }
@@ -117,12 +126,12 @@ public:
     MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,
                          MsgButtons buttons) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                        const std::string& initial) override;
+                                        const std::string& initial, int maxLength) override;
     std::optional<std::string> OpenFile(const FileDialogOptions& options) override;
     std::optional<std::string> SaveFile(const FileDialogOptions& options) override;
     std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) override;
     std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
-    bool PrinterSetup() override;
+    bool PrinterSetup(PrinterChoice& printer) override;
 
 private:
     using Value = std::variant<MsgResult, std::optional<std::string>, std::optional<FontSpec>,
@@ -133,6 +142,7 @@ private:
         std::function<void()> whileShown;
         int customIndex = -1; // Color: a custom colour to define
         COLORREF custom = 0;
+        std::string device; // PrinterSetup: the printer chosen
     };
     // The next answer if it is of this kind (consumed), else nullptr after recording q as
     // unexpected.

@@ -98,6 +98,15 @@ TEST(ListFile, ReadsTheWorkedExample) {
     EXPECT_EQ(bread->Selected, 1);
 }
 
+TEST(ListFile, TextPartIsWhatFollowsTheRecords) {
+    EXPECT_EQ(core::TextPart(kExample), "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank\r\n");
+    EXPECT_EQ(core::TextPart("\0\0\0\0"s), "");
+    // Data that holds no whole record table has no text part; nothing past its end is read.
+    for (const std::string& damaged :
+         {""s, "\x04\0\0"s, kExample.substr(0, 35), "\xFF\xFF\xFF\xFFtext"s})
+        EXPECT_EQ(core::TextPart(damaged), "") << damaged.size() << " bytes";
+}
+
 TEST(ListFile, ReservedBytesAreIgnoredAndWrittenAsZero) {
     std::string withReserved = kExample;
     for (size_t i = 0; i < 4; ++i)

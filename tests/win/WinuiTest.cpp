@@ -518,7 +518,7 @@ TEST(DialogsTest, ScriptedDialogsAnswerInOrderAndRecordTheQuestions) {
                                    MsgButtons::YesNo),
               MsgResult::Yes);
     EXPECT_EQ(dialogs().SaveFile(save), "C:\\Lists\\Work.tyl");
-    EXPECT_EQ(dialogs().InputBox("Find", "Text to find:", "abc"), std::nullopt);
+    EXPECT_EQ(dialogs().InputBox("Find", "Text to find:", "abc", 255), std::nullopt);
     EXPECT_EQ(s.Pending(), 0u);
     EXPECT_TRUE(s.Unexpected().empty());
 

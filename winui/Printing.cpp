@@ -1,0 +1,190 @@
+#include "winui/Printing.h"
+
+#include "core/Error.h"
+#include "winui/FileIO.h"
+
+#include <winspool.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace winui {
+
+// --- Bitmap ---
+
+Bitmap::Bitmap(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    info_.bmiHeader.biSize = sizeof info_.bmiHeader;
+    info_.bmiHeader.biWidth = width_;
+    info_.bmiHeader.biHeight = -height_; // top-down
+    info_.bmiHeader.biPlanes = 1;
+    info_.bmiHeader.biBitCount = 32;
+    info_.bmiHeader.biCompression = BI_RGB;
+    dc_ = ::CreateCompatibleDC(nullptr);
+    bitmap_ = ::CreateDIBSection(dc_, &info_, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (!dc_ || !bitmap_) {
+        if (bitmap_) ::DeleteObject(bitmap_);
+        if (dc_) ::DeleteDC(dc_);
+        throw core::Error("Not enough memory for a picture of the window.");
+    }
+    old_ = ::SelectObject(dc_, bitmap_);
+}
+
+Bitmap::~Bitmap() {
+    ::SelectObject(dc_, old_);
+    ::DeleteObject(bitmap_);
+    ::DeleteDC(dc_);
+}
+
+const void* Bitmap::Bits() const {
+    ::GdiFlush();
+    return bits_;
+}
+
+COLORREF Bitmap::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+    uint32_t v = static_cast<const uint32_t*>(Bits())[static_cast<size_t>(y) * width_ + x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+// --- the picture of a window ---
+
+namespace {
+
+// Draws the visible children of `parent`, bottom of the z-order first, each with its frame, into
+// dc, whose logical origin is at parent's client area.
+void PrintChildren(HWND parent, HDC dc) {
+    HWND first = ::GetWindow(parent, GW_CHILD);
+    for (HWND child = first ? ::GetWindow(first, GW_HWNDLAST) : nullptr; child;
+         child = ::GetWindow(child, GW_HWNDPREV)) {
+        if (!::IsWindowVisible(child)) continue;
+        RECT w{};
+        ::GetWindowRect(child, &w);
+        ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&w), 2);
+        RECT client{};
+        ::GetClientRect(child, &client);
+        ::MapWindowPoints(child, parent, reinterpret_cast<POINT*>(&client), 2);
+
+        const int saved = ::SaveDC(dc);
+        ::IntersectClipRect(dc, w.left, w.top, w.right, w.bottom);
+        POINT org{};
+        ::GetViewportOrgEx(dc, &org);
+        // The frame first, the window's origin at its top-left corner; then the client area with
+        // the origin at its own corner, so it looks the same whatever the frame did to the DC.
+        ::SetViewportOrgEx(dc, org.x + w.left, org.y + w.top, nullptr);
+        ::SendMessageA(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
+        ::SetViewportOrgEx(dc, org.x + client.left, org.y + client.top, nullptr);
+        ::IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
+        ::SendMessageA(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        PrintChildren(child, dc);
+        ::RestoreDC(dc, saved);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Bitmap> CaptureClient(HWND hwnd) {
+    RECT c{};
+    ::GetClientRect(hwnd, &c);
+    auto picture = std::make_unique<Bitmap>(c.right, c.bottom);
+    // The background of the window's own colour, in case a part of it paints nothing.
+    RECT all{0, 0, picture->Width(), picture->Height()};
+    ::FillRect(picture->Dc(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::SendMessageA(hwnd, WM_PRINT, reinterpret_cast<WPARAM>(picture->Dc()),
+                   PRF_CLIENT | PRF_ERASEBKGND);
+    PrintChildren(hwnd, picture->Dc());
+    return picture;
+}
+
+// --- printing ---
+
+SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int screenPpi) {
+    auto scale = [screenPpi](int pixels, int ppi) {
+        const int64_t product = static_cast<int64_t>(pixels) * ppi;
+        return static_cast<LONG>((2 * product + screenPpi) / (2 * static_cast<int64_t>(screenPpi)));
+    };
+    return {scale(width, printerPpiX), scale(height, printerPpiY)};
+}
+
+int ScreenPixelsPerInch() {
+    HDC screen = ::GetDC(nullptr);
+    int ppi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return ppi > 0 ? ppi : 96;
+}
+
+namespace {
+
+std::string DefaultPrinter() {
+    DWORD size = 0;
+    ::GetDefaultPrinterA(nullptr, &size);
+    if (size == 0) return {};
+    std::string name(size, '\0');
+    if (!::GetDefaultPrinterA(name.data(), &size)) return {};
+    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    return name;
+}
+
+[[noreturn]] void FailPrint(const std::string& device, DWORD code,
+                            const char* unknown = "The printer did not take the page.") {
+    std::string reason = code ? SystemErrorText(code) : unknown;
+    throw core::Error(core::Format("Cannot print on \"%s\". %s", device.c_str(), reason.c_str()));
+}
+
+// A printer DC, deleted at the end of the scope.
+struct PrinterDc {
+    HDC dc = nullptr;
+    ~PrinterDc() {
+        if (dc) ::DeleteDC(dc);
+    }
+};
+
+} // namespace
+
+void PrintPicture(const PrinterChoice& printer, const std::string& docName, const Bitmap& picture,
+                  int screenPpi) {
+    const std::string device = printer.device.empty() ? DefaultPrinter() : printer.device;
+    if (device.empty())
+        throw core::Error("There is no printer to print on. Add a printer in the settings of "
+                          "Windows, then print again.");
+    // Settings that do not hold a whole DEVMODE (the printer's own then) are not passed on.
+    const DEVMODEA* settings = nullptr;
+    if (printer.devMode.size() >= offsetof(DEVMODEA, dmFields)) {
+        const auto* dm = reinterpret_cast<const DEVMODEA*>(printer.devMode.data());
+        if (static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra <= printer.devMode.size())
+            settings = dm;
+    }
+
+    ::SetLastError(0);
+    PrinterDc p{::CreateDCA("WINSPOOL", device.c_str(), nullptr, settings)};
+    if (!p.dc) FailPrint(device, ::GetLastError(), "The printer is not available.");
+
+    const SIZE size =
+        PrintedSize(picture.Width(), picture.Height(), ::GetDeviceCaps(p.dc, LOGPIXELSX),
+                    ::GetDeviceCaps(p.dc, LOGPIXELSY), screenPpi > 0 ? screenPpi : 96);
+
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = docName.c_str();
+    ::SetLastError(0);
+    if (::StartDocA(p.dc, &doc) <= 0) {
+        // A print to file whose name the user did not give: nothing to report.
+        if (::GetLastError() == ERROR_CANCELLED) return;
+        FailPrint(device, ::GetLastError());
+    }
+    auto abort = [&](DWORD code) {
+        ::AbortDoc(p.dc);
+        FailPrint(device, code);
+    };
+    if (::StartPage(p.dc) <= 0) abort(::GetLastError());
+    ::SetStretchBltMode(p.dc, COLORONCOLOR);
+    // The printable area's top-left corner is the origin of the printer's device coordinates.
+    const int lines =
+        ::StretchDIBits(p.dc, 0, 0, size.cx, size.cy, 0, 0, picture.Width(), picture.Height(),
+                        picture.Bits(), &picture.Info(), DIB_RGB_COLORS, SRCCOPY);
+    if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) abort(::GetLastError());
+    if (::EndPage(p.dc) <= 0) abort(::GetLastError());
+    if (::EndDoc(p.dc) <= 0) FailPrint(device, ::GetLastError());
+}
+
+} // namespace winui

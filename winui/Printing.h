@@ -1,0 +1,63 @@
+// Printing a picture of a window: the printer chosen in the print setup dialog, the window's
+// client area as a bitmap, and a one-page print job that carries it at its size on screen.
+#pragma once
+
+#include "winui/Common.h"
+
+#include <memory>
+#include <string>
+
+namespace winui {
+
+// A printer as the print setup dialog leaves it: the device name (empty: the system's default
+// printer) and its settings, the DEVMODE bytes (empty: the printer's own defaults).
+struct PrinterChoice {
+    std::string device;
+    std::string devMode;
+    friend bool operator==(const PrinterChoice&, const PrinterChoice&) = default;
+};
+
+// A 32-bit top-down bitmap in memory (a DIB section) with a DC selected into it.
+class Bitmap {
+public:
+    Bitmap(int width, int height);
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    HDC Dc() const { return dc_; }
+    const BITMAPINFO& Info() const { return info_; }
+    const void* Bits() const; // after GDI has finished drawing
+    COLORREF At(int x, int y) const;
+
+private:
+    int width_, height_;
+    BITMAPINFO info_{};
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+// The client area of a window as it looks on screen: the window and every visible child window
+// draw themselves into the bitmap (WM_PRINT), so windows that cover it, or its being hidden,
+// change nothing.
+std::unique_ptr<Bitmap> CaptureClient(HWND hwnd);
+
+// The size in printer pixels of a picture of width x height screen pixels printed at its size on
+// screen: width x printerPpiX / screenPpi by height x printerPpiY / screenPpi, each rounded to the
+// nearest integer (halves up).
+SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int screenPpi);
+
+// The pixels per inch of the screen the program's windows are laid out for.
+int ScreenPixelsPerInch();
+
+// Prints one page on the printer: the picture stretched to PrintedSize from the top-left corner
+// of the printable area. docName names the job in the printer's queue.
+// Throws core::Error when there is no such printer or the job fails.
+void PrintPicture(const PrinterChoice& printer, const std::string& docName, const Bitmap& picture,
+                  int screenPpi);
+
+} // namespace winui
