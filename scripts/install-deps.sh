@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, every Debian package the build, the tests and `make run` need (fp-utils
-# brings chmcmd, which compiles the help file).
+# brings chmcmd, which compiles the help file; CUPS with cups-pdf and poppler's pdftoppm give the
+# printing tests a PDF printer and read its pages back).
 # Does nothing when all of them are there already.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     wine wine64 fonts-wine
     xvfb xauth xdotool x11-utils imagemagick
+    cups printer-driver-cups-pdf poppler-utils
     clang-format
     nsis
     fp-utils

@@ -3,6 +3,7 @@
 # Usage: scripts/test.sh [native|win]   (default: both)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
+source "$(dirname "$0")/pdf-printer.sh"
 cd "$ROOT"
 level=${1:-all}
 status=0
@@ -16,6 +17,13 @@ if [ "$level" = all ] || [ "$level" = win ]; then
     echo "== Windows tests under Wine"
     export WINEPREFIX="$BUILD/wineprefix"
     ensure_wine_prefix "$WINEPREFIX"
+    # The printing tests print on a PDF printer of their own and read the page back.
+    cups_dir=$(mktemp -d /tmp/tyvo-cups.XXXXXX)
+    trap 'stop_pdf_printer "$cups_dir"' EXIT
+    if ! start_pdf_printer "$cups_dir"; then
+        echo "!! no PDF printer for the printing tests" >&2
+        status=1
+    fi
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         # A persistent server (and the helper processes it starts) must not hold our output open.
         wineserver -p >/dev/null 2>&1 </dev/null
@@ -24,5 +32,6 @@ if [ "$level" = all ] || [ "$level" = win ]; then
         rc=$?
         wineserver -k >/dev/null 2>&1
         exit $rc' "$BUILD" </dev/null || status=1
+    stop_pdf_printer "$cups_dir"
 fi
 exit $status

@@ -1,0 +1,343 @@
+// Text exchange in the list window: export to and import from text files, and all items to the
+// clipboard. The reading and writing of the text itself is tested with the core.
+#include "ListWindowFixture.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+using namespace tyvo_test;
+using winui::MsgResult;
+using winui::Question;
+
+namespace {
+
+// Shopping (category 1, expanded by the test) with Milk and Bread; Call the bank (category 3).
+const std::vector<Item> kShopping = {
+    {0, "Shopping", 1}, {1, "Milk", 4}, {1, "Bread", 4}, {0, "Call the bank", 3}};
+const std::string kShoppingText = "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank\r\n";
+
+// The clipboard's plain text, or nullopt when it holds none.
+std::optional<std::string> ClipboardText() {
+    if (!::OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::string> text;
+    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
+            text = p;
+            ::GlobalUnlock(h);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string& text) {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(h);
+    ::SetClipboardData(CF_TEXT, h);
+    ::CloseClipboard();
+}
+
+// Every item's category, and whether any item is expanded or selected.
+std::string Records(const core::ItemTree& tree) {
+    std::string out;
+    for (core::Node n = tree.First(); n; n = tree.Next(n)) {
+        const core::TItemRec* rec = tree.Record(n);
+        out += rec ? std::to_string(rec->Category) : "-";
+        if (tree.Expanded(n)) out += "+";
+        if (tree.IsSelected(n)) out += "*";
+    }
+    return out;
+}
+
+} // namespace
+
+class TextExchangeTest : public ListWindowTest {
+protected:
+    TForm1& Shopping() {
+        TForm1& f = MakeWith(kShopping);
+        f.TV.SetExpanded(f.TV.NodeAt(0), true);
+        f.TV.Select(f.TV.NodeAt(2));
+        return f;
+    }
+    std::string StartBytes() { return ReadBytes(dir + "Start.tyl"); }
+    // Runs a menu command as the menu does: an error goes to the error box, answered with OK.
+    void RunExpectingError(winui::MenuItem* item) {
+        dialogs.AnswerMessage(MsgResult::OK);
+        winui::Guard([item] { item->Click(); });
+    }
+    const Question& Last() { return dialogs.Asked().back(); }
+};
+
+// --- export ---
+
+TEST_F(TextExchangeTest, ExportWritesTheTextPartAndChangesNothingElse) {
+    struct Case {
+        std::vector<Item> items;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{}, ""}, // an empty list gives 0 bytes
+        {{{0, "Milk"}}, "Milk\r\n"},
+        {kShopping, kShoppingText},
+    };
+    for (const Case& c : cases) {
+        form.reset();
+        TForm1& f = MakeWith(c.items);
+        // A typed name without an extension gets ".txt"; an existing file is replaced.
+        WriteBytes(dir + "Export.txt", "older content, longer than the new one");
+        dialogs.AnswerSave(dir + "Export");
+        f.Exportastext1->Click();
+        EXPECT_EQ(ReadBytes(dir + "Export.txt"), c.file);
+        const Question& q = Last();
+        EXPECT_EQ(q.kind, Question::Kind::SaveFile);
+        EXPECT_EQ(q.file.filter, "Text Files (*.txt)|*.txt");
+        EXPECT_EQ(q.file.defaultExt, "txt");
+        EXPECT_TRUE(q.file.overwritePrompt);
+        EXPECT_TRUE(q.file.hideReadOnly);
+        EXPECT_EQ(q.file.initialDir, dir) << "SaveDir2 is the program's folder at first";
+        EXPECT_EQ(f.History.UndoCount, 0);
+        EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
+        EXPECT_EQ(Outline(f.TV), Outline(c.items));
+    }
+}
+
+TEST_F(TextExchangeTest, ExportCancelledOrFailingLeavesTheFileAsItWas) {
+    TForm1& f = Shopping();
+    WriteBytes(dir + "Export.txt", "kept");
+    dialogs.AnswerSave(std::nullopt);
+    f.Exportastext1->Click();
+    EXPECT_EQ(ReadBytes(dir + "Export.txt"), "kept");
+
+    winui::SetReplaceFaultForTests([] { return false; }); // a full disk
+    dialogs.AnswerSave(dir + "Export.txt");
+    RunExpectingError(f.Exportastext1);
+    EXPECT_EQ(Last().text.rfind("Cannot create file \"" + dir + "Export.txt\". ", 0), 0u)
+        << Last().text;
+    EXPECT_EQ(ReadBytes(dir + "Export.txt"), "kept");
+}
+
+// --- import ---
+
+TEST_F(TextExchangeTest, ExportThenImportGivesTheSameItemsUntitledCollapsedInTheNewCategory) {
+    TForm1& f = Shopping();
+    f.Settings.NewItemPriority = 5;
+    dialogs.AnswerSave(dir + "Round.txt");
+    f.Exportastext1Click();
+    const std::string before = core::WriteSnapshot(f.TV, 5);
+
+    dialogs.AnswerOpen(dir + "Round.txt");
+    f.ImportfromTextFile1->Click();
+    // With a current file the list was written to it first, without a question.
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    const Question& q = dialogs.Asked()[1];
+    EXPECT_EQ(q.kind, Question::Kind::OpenFile);
+    EXPECT_EQ(q.file.filter, "Text Files (*.txt)|*.txt");
+    EXPECT_EQ(q.file.defaultExt, "txt");
+    EXPECT_FALSE(q.file.fileMustExist);
+    EXPECT_EQ(q.file.initialDir, dir);
+    EXPECT_EQ(StartBytes(), before);
+
+    EXPECT_EQ(Outline(f.TV), kShoppingText);
+    EXPECT_EQ(Records(f.TV), "5555") << "all in the new item category, collapsed, none selected";
+    EXPECT_EQ(f.CurrentFile, "");
+    EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
+    // The snapshot taken to write the list first brings it back.
+    f.UndoBtnClick();
+    EXPECT_EQ(core::WriteSnapshot(f.TV, 5), before);
+}
+
+TEST_F(TextExchangeTest, ImportReadsLevelsAndLineEndsAsTheyCome) {
+    struct Case {
+        std::string file;
+        std::string outline;
+    };
+    const Case cases[] = {
+        {"A\r\n B\r\n  C\r\n\t D\r\nE", "A\r\n\tB\r\n\t\tC\r\n\t\tD\r\nE\r\n"}, // spaces count too
+        {"A\n\tB\nC\n", "A\r\n\tB\r\nC\r\n"},                                   // lone LF
+        {"A\r\tB\rC", "A\r\n\tB\r\nC\r\n"},                                     // lone CR
+        {"\tA\r\n\r\n", "A\r\n\r\n"}, // the first line is top-level; an empty line is an item
+        {std::string("A\r\nB\0C\r\n", 8), "A\r\nB\r\n"}, // a zero byte ends the text
+        {"", ""},
+    };
+    TForm1& f = Shopping();
+    for (const Case& c : cases) {
+        WriteBytes(dir + "In.txt", c.file);
+        dialogs.AnswerOpen(dir + "In.txt");
+        f.ImportfromTextFile1->Click();
+        EXPECT_EQ(Outline(f.TV), c.outline) << c.file;
+        EXPECT_EQ(Records(f.TV), std::string(static_cast<size_t>(f.TV.Count()), '2'));
+        // From the second import on the list is untitled: the question comes first.
+        dialogs.AnswerMessage(MsgResult::No);
+    }
+    dialogs.AnswerOpen(std::nullopt);
+    f.ImportfromTextFile1Click(); // the last question's answer
+}
+
+TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
+    struct Case {
+        std::vector<Item> items;
+        MsgResult answer;
+        std::optional<std::string> saveAs; // after Yes
+        bool saved;
+    };
+    const Case cases[] = {
+        {{}, MsgResult::No, std::nullopt, false},
+        {kShopping, MsgResult::No, std::nullopt, false},  // the list is dropped, unwritten
+        {kShopping, MsgResult::Yes, std::nullopt, false}, // the save dialog cancelled: goes on
+        {kShopping, MsgResult::Yes, "Kept", true},
+    };
+    WriteBytes(dir + "In.txt", "Imported\r\n");
+    for (const Case& c : cases) {
+        form.reset();
+        std::filesystem::remove(dir + "Kept.tyl");
+        TForm1& f = MakeWith(c.items);
+        f.New1Click(); // no current file now (the list was written to Start.tyl)
+        f.UndoBtnClick();
+        ASSERT_EQ(Outline(f.TV), Outline(c.items));
+        const size_t asked = dialogs.Asked().size();
+        dialogs.AnswerMessage(c.answer);
+        if (c.answer == MsgResult::Yes)
+            dialogs.AnswerSave(c.saveAs ? std::optional(dir + *c.saveAs) : std::nullopt);
+        dialogs.AnswerOpen(dir + "In.txt");
+        f.ImportfromTextFile1Click();
+        const Question& q = dialogs.Asked().at(asked);
+        EXPECT_EQ(q.text, "Save Current List?");
+        EXPECT_EQ(q.caption, "Confirm");
+        EXPECT_EQ(q.type, winui::MsgType::Confirmation);
+        EXPECT_EQ(q.buttons, winui::MsgButtons::YesNo);
+        EXPECT_EQ(winui::FileExists(dir + "Kept.tyl"), c.saved);
+        if (c.saved) {
+            core::MemoryTree kept;
+            core::ReadSnapshot(kept, ReadBytes(dir + "Kept.tyl"), 2);
+            EXPECT_EQ(Outline(kept), Outline(c.items));
+        }
+        EXPECT_EQ(Outline(f.TV), "Imported\r\n");
+        EXPECT_EQ(f.CurrentFile, "") << "untitled, also after a Save As";
+    }
+}
+
+TEST_F(TextExchangeTest, ImportCancelledAfterSavingLeavesTheListSaved) {
+    TForm1& f = Shopping();
+    dialogs.AnswerOpen(std::nullopt);
+    f.ImportfromTextFile1Click();
+    EXPECT_EQ(StartBytes(), f.History.UndoStreams[0]);
+    EXPECT_EQ(f.History.UndoCount, 1);
+    EXPECT_EQ(Outline(f.TV), kShoppingText);
+    EXPECT_EQ(Records(f.TV), "1+44*3");
+    EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
+}
+
+TEST_F(TextExchangeTest, ImportOfAFileThatCannotBeOpenedLeavesTheList) {
+    TForm1& f = Shopping();
+    dialogs.AnswerOpen(dir + "Missing.txt");
+    RunExpectingError(f.ImportfromTextFile1);
+    EXPECT_EQ(Last().text.rfind("Cannot open file \"" + dir + "Missing.txt\". ", 0), 0u)
+        << Last().text;
+    EXPECT_EQ(Outline(f.TV), kShoppingText);
+    EXPECT_EQ(Records(f.TV), "1+44*3");
+    EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
+}
+
+TEST_F(TextExchangeTest, ImportWhenTheListCannotBeWrittenStopsBeforeTheDialog) {
+    TForm1& f = Shopping();
+    winui::SetReplaceFaultForTests([] { return false; });
+    const std::string start = StartBytes();
+    RunExpectingError(f.ImportfromTextFile1);
+    EXPECT_EQ(Last().text.rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0), 0u)
+        << Last().text;
+    EXPECT_EQ(dialogs.Asked().size(), 1u) << "no file dialog";
+    EXPECT_EQ(f.History.UndoCount, 1) << "the snapshot stays";
+    EXPECT_EQ(StartBytes(), start);
+    EXPECT_EQ(Outline(f.TV), kShoppingText);
+}
+
+TEST_F(TextExchangeTest, ADamagedImportLeavesAnUntitledListThatNothingWritesOverAFile) {
+    TForm1& f = Shopping();
+    const std::string damaged = "A\r\n\tA1\r\n\t\t\tdeep\r\nB\r\n";
+    WriteBytes(dir + "Bad.txt", damaged);
+    dialogs.AnswerOpen(dir + "Bad.txt");
+    RunExpectingError(f.ImportfromTextFile1);
+    EXPECT_EQ(Last().text, "Invalid level (3) for item \"deep\"");
+    const std::string start = StartBytes(); // the list as it was before the import
+    EXPECT_EQ(start, f.History.UndoStreams[0]);
+    // The lines before the fault stay, as items with records; the list belongs to no file.
+    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\n");
+    EXPECT_EQ(Records(f.TV), "22");
+    EXPECT_EQ(f.CurrentFile, "");
+    EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
+
+    // Neither the autosave, nor Save, nor the close writes over the list file or the text file.
+    f.Timer1Timer();
+    dialogs.AnswerSave(std::nullopt);
+    f.Save1Click();
+    EXPECT_EQ(Last().kind, Question::Kind::SaveFile);
+    dialogs.AnswerSave(std::nullopt);
+    f.FormCloseQuery();
+    EXPECT_EQ(Last().kind, Question::Kind::SaveFile);
+    EXPECT_EQ(StartBytes(), start);
+    EXPECT_EQ(ReadBytes(dir + "Bad.txt"), damaged);
+    // The former list is one Undo away.
+    f.UndoBtnClick();
+    EXPECT_EQ(Outline(f.TV), kShoppingText);
+}
+
+TEST_F(TextExchangeTest, TheTextDialogsFoldersAreStoredAtTheClose) {
+    TForm1& f = Shopping();
+    std::filesystem::create_directories(dir + "out");
+    std::filesystem::create_directories(dir + "in");
+    dialogs.AnswerSave(dir + "out\\List.txt");
+    f.Exportastext1Click();
+    std::filesystem::copy_file(dir + "out\\List.txt", dir + "in\\List.txt");
+    dialogs.AnswerOpen(dir + "in\\List.txt");
+    f.ImportfromTextFile1Click();
+    dialogs.AnswerSave(std::nullopt); // the close offers Save As for the untitled list
+    f.FormCloseQuery();
+    EXPECT_EQ(store.ReadString("SaveDir2", ""), dir + "out\\");
+    EXPECT_EQ(store.ReadString("OpenDir2", ""), dir + "in\\");
+}
+
+// --- all items to the clipboard ---
+
+TEST_F(TextExchangeTest, CopyAllPutsExactlyTheTextPartOnTheClipboard) {
+    TForm1& f = Shopping();
+    f.TV.SetText(f.TV.NodeAt(3), "Call the bank \xE0 9\xB0"); // ANSI letters come through
+    SetClipboardText("before");
+    f.CopytoClipboard1->Click();
+    EXPECT_EQ(ClipboardText(), "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \xE0 9\xB0\r\n");
+    EXPECT_EQ(f.Memo1.Text(), "") << "the memo is left empty";
+    // An undo step that restores the same list.
+    EXPECT_EQ(f.History.UndoCount, 1);
+    const std::string list = core::WriteSnapshot(f.TV, 2);
+    f.UndoBtnClick();
+    EXPECT_EQ(core::WriteSnapshot(f.TV, 2), list);
+}
+
+TEST_F(TextExchangeTest, CopyAllOfAnEmptyListLeavesTheClipboard) {
+    TForm1& f = MakeWith({});
+    SetClipboardText("before");
+    f.CopytoClipboard1Click();
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(f.History.UndoCount, 1);
+}
+
+TEST_F(TextExchangeTest, CopyAllThatTheTextBoxRefusesLeavesTheClipboard) {
+    TForm1& f = Shopping();
+    // The text box as it is when the text is too large for it: WM_SETTEXT fails.
+    ASSERT_TRUE(::SetWindowSubclass(
+        f.Memo1.Handle(),
+        [](HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) -> LRESULT {
+            return msg == WM_SETTEXT && lp && *reinterpret_cast<const char*>(lp)
+                       ? FALSE
+                       : ::DefSubclassProc(h, msg, wp, lp);
+        },
+        1, 0));
+    SetClipboardText("before");
+    RunExpectingError(f.CopytoClipboard1);
+    EXPECT_EQ(Last().text, "Text exceeds memo capacity.");
+    EXPECT_EQ(Last().type, winui::MsgType::Error);
+    EXPECT_EQ(ClipboardText(), "before");
+}
