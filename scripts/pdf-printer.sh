@@ -26,6 +26,8 @@ start_pdf_printer() {
 
     mkdir -p "$dir"/root "$dir"/spool/tmp "$dir"/cache "$dir"/state "$dir"/log
     dir=$(cd "$dir" && pwd)
+    # The filters run as the scheduler's unprivileged user and read the jobs in the spool folder.
+    chmod 755 "$dir"
     socket="$dir/cups.sock"
     cat >"$dir/root/cups-files.conf" <<CONF
 SystemGroup root lpadmin

@@ -234,7 +234,7 @@ struct InputState {
 };
 constexpr int kPromptId = 100, kEditId = 101;
 // The layout in dialog units.
-constexpr short kWidth = 212, kMargin = 7, kPromptHeight = 8, kGap = 3, kEditHeight = 12,
+constexpr short kWidth = 180, kMargin = 7, kPromptHeight = 8, kGap = 3, kEditHeight = 12,
                 kButtonWidth = 50, kButtonHeight = 14, kButtonGap = 4;
 constexpr short kEditTop = kMargin + kPromptHeight + kGap;
 constexpr short kButtonTop = kEditTop + kEditHeight + kMargin;
