@@ -5,10 +5,9 @@
 
 #include "core/Error.h"
 #include "core/ListFile.h"
+#include "winui/Clipboard.h"
 #include "winui/FileIO.h"
 #include "winui/Printing.h"
-
-#include <windows.h>
 
 using winui::dialogs;
 
@@ -68,17 +67,17 @@ void TForm1::CopytoClipboard1Click() {
     const std::string text(core::TextPart(History.UndoStreams[0]));
     // An empty list leaves the clipboard as it was.
     if (text.empty()) return;
-    if (!Memo1.TrySetText(text)) {
-        Memo1.SetText("");
+    // Straight to the clipboard, in one step: a hidden text box as the carrier would lay out
+    // every line first, which takes seconds for a long list.
+    switch (winui::SetClipboardText(Handle(), text)) {
+    case winui::ClipboardResult::Done:
+        break;
+    case winui::ClipboardResult::TooLarge:
         throw core::Error("Text exceeds memo capacity.");
-    }
-    const DWORD before = ::GetClipboardSequenceNumber();
-    Memo1.SelectAll();
-    Memo1.CutToClipboard();
-    // The memo gives up its text even when the clipboard was held by another program.
-    if (::GetClipboardSequenceNumber() == before)
+    case winui::ClipboardResult::Busy:
         throw core::Error("The items could not be copied to the clipboard: another program is "
                           "using it. Please try again.");
+    }
 }
 
 void TForm1::PrintSetup1Click() {

@@ -146,7 +146,6 @@ void TForm1::CreateControls() {
     Edit1.Create(me, {{0, 0, 100, 21}, false, true, true});
     ::SetWindowPos(Edit1.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     editorHook_.Install(Edit1.Handle());
-    Memo1.Create(me, {{0, 0, 200, 100}, false, false});
 
     Timer1.SetOwner(me);
     Timer1.OnTimer = [this] { Timer1Timer(); };

@@ -55,7 +55,6 @@ public:
                       *DelBtn = nullptr, *UndoBtn = nullptr, *UpBtn = nullptr, *DownBtn = nullptr,
                       *LeftBtn = nullptr, *RightBtn = nullptr, *OptionsBtn = nullptr;
     winui::Edit Edit1;
-    winui::Memo Memo1;
     winui::FileDialogOptions OpenDialog1, SaveDialog1, OpenDialog2, SaveDialog2;
     winui::Timer Timer1;
     winui::MainMenu MainMenu1;

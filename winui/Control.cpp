@@ -228,14 +228,6 @@ void Memo::CopyToClipboard() {
     ::SendMessageA(Handle(), WM_COPY, 0, 0);
 }
 
-void Memo::CutToClipboard() {
-    ::SendMessageA(Handle(), WM_CUT, 0, 0);
-}
-
-bool Memo::TrySetText(const std::string& text) {
-    return ::SendMessageA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
-}
-
 // --- ToolButton: a window class of our own, so that a click never takes the focus ---
 
 namespace {

@@ -134,9 +134,6 @@ public:
     void Create(HWND parent, const MemoParams& params = {});
     void SelectAll();
     void CopyToClipboard(); // the selected text
-    void CutToClipboard();  // the selected text, taken out of the memo
-    // Replaces the whole text; false when the control could not take it (too large for it).
-    bool TrySetText(const std::string& text);
 };
 
 struct ToolButtonParams {

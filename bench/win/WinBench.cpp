@@ -5,6 +5,7 @@
 //
 // A command is one row of kCommands; each side (the window, the core) says in one function how it
 // runs a command.
+#include "core/Find.h"
 #include "core/History.h"
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
@@ -119,6 +120,13 @@ public:
     virtual void Cut() = 0;
     virtual void Copy() = 0;
     virtual void Paste() = 0;
+    // Find Next for the search text (lowered) from the selected item on.
+    virtual void FindNext(const std::string& findText) = 0;
+    // Every item as text to the clipboard (the core: into a string); the length it copied.
+    virtual void CopyAll() = 0;
+    virtual size_t CopiedLength() = 0;
+    virtual void Export(const std::string& path) = 0;
+    virtual void Import(const std::string& path) = 0;
     // Paints the tree (the window only): the view as a repaint shows it. True when the top row
     // shows its category's background.
     virtual bool Repaint() { return true; }
@@ -239,6 +247,35 @@ public:
     }
     void Paste() override {
         Run([&] { form_->Paste1Click(); });
+    }
+    void FindNext(const std::string& findText) override {
+        form_->FindText = findText;
+        Run([&] { form_->FindNext1Click(); });
+    }
+    void CopyAll() override {
+        Run([&] { form_->CopytoClipboard1Click(); });
+    }
+    size_t CopiedLength() override {
+        size_t length = 0;
+        if (!::OpenClipboard(nullptr)) return 0;
+        if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
+                length = std::strlen(p);
+                ::GlobalUnlock(h);
+            }
+        }
+        ::CloseClipboard();
+        return length;
+    }
+    void Export(const std::string& path) override {
+        dialogs_.AnswerSave(path);
+        Run([&] { form_->Exportastext1Click(); });
+    }
+    void Import(const std::string& path) override {
+        // An untitled list is not saved first.
+        if (form_->CurrentFile.empty()) dialogs_.AnswerMessage(winui::MsgResult::No);
+        dialogs_.AnswerOpen(path);
+        Run([&] { form_->ImportfromTextFile1Click(); });
     }
     bool Repaint() override {
         // The tree's client area painted into a memory bitmap, as a repaint paints the window.
@@ -387,6 +424,29 @@ public:
             t.NextSibling(sel) ? t.InsertBefore(t.NextSibling(sel), "") : t.AddLastSibling(sel, "");
         Attach(n, copy_);
     }
+    void FindNext(const std::string& findText) override {
+        core::ItemTree& t = list_->tree;
+        int found = core::FindItem(t, t.IndexOf(t.Selected()) + 1, findText);
+        if (found >= 0) t.Select(t.NodeAt(found));
+    }
+    void CopyAll() override {
+        list_->history.TakeSnapshot();
+        copied_ = std::string(core::TextPart(list_->history.UndoStreams[0]));
+    }
+    size_t CopiedLength() override { return copied_.size(); }
+    void Export(const std::string& path) override {
+        std::string text;
+        core::WriteTreeText(list_->tree, text);
+        winui::ReplaceWholeFile(path, text);
+    }
+    void Import(const std::string& path) override {
+        Save(); // the list secured first
+        const std::string text = winui::ReadWholeFile(path);
+        core::ClearItems(list_->tree);
+        core::ReadTreeText(list_->tree, text);
+        for (core::Node n = list_->tree.First(); n; n = list_->tree.Next(n))
+            list_->tree.SetRecord(n, std::make_unique<core::TItemRec>());
+    }
 
 private:
     struct NullView : core::HistoryView {
@@ -420,12 +480,14 @@ private:
     size_t sink_ = 0;
     core::Node cut_ = nullptr;
     std::string copy_;
+    std::string copied_;
 };
 
-// The two lists of one size: `a` is the one loaded at the start, `b` another one of the same size.
+// The two lists of one size: `a` is the one loaded at the start, `b` another one of the same size;
+// `text` is where the list is exported as text.
 struct Lists {
     int count;
-    std::string a, b;
+    std::string a, b, text;
 };
 
 // Selects the item `fromEnd` items before the last, or the first one before it for which `fits`
@@ -454,7 +516,15 @@ struct Before {
     int category = 0;
     bool painted = false;
     std::string text;
+    std::string file;
 } before;
+
+// The length of the list as text (untimed, for the checks).
+size_t TextLength(Side& s) {
+    std::string text;
+    core::WriteTreeText(s.Tree(), text);
+    return text.size();
+}
 
 void Remember(Side& s) {
     core::Node sel = s.Tree().Selected();
@@ -611,6 +681,34 @@ const Command kCommands[] = {
      [](Side& s, const Lists&, int) { s.ShowLarge(s.Tree().Count() - 60); },
      [](Side& s, const Lists&, int) { before.painted = s.Repaint(); }, Same,
      [](Side&) { return before.painted; }, true},
+    // Find Next from the first item to the only match, the last item: every item looked at.
+    {"Find Next (through the list)",
+     [](Side& s, const Lists&, int) {
+         core::ItemTree& t = s.Tree();
+         t.SetText(t.NodeAt(t.Count() - 1), "the one to find");
+         t.Select(t.First());
+     },
+     [](Side& s, const Lists&, int) { s.FindNext("one to find"); }, Same,
+     [](Side& s) { return s.Tree().IndexOf(s.Tree().Selected()) == s.Tree().Count() - 1; }},
+    {"Copy all items to Clipboard",
+     {},
+     [](Side& s, const Lists&, int) { s.CopyAll(); },
+     Same,
+     [](Side& s) { return s.CopiedLength() == TextLength(s) && TextLength(s) > 0; }},
+    {"Export to Text File",
+     {},
+     [](Side& s, const Lists& l, int) {
+         before.file = l.text;
+         s.Export(l.text);
+     },
+     Same,
+     [](Side& s) {
+         return std::filesystem::file_size(std::filesystem::path(before.file)) == TextLength(s);
+     }},
+    // The list exported (untimed), then read back as the new list.
+    {"Import from Text File", [](Side& s, const Lists& l, int) { s.Export(l.text); },
+     [](Side& s, const Lists& l, int) { s.Import(l.text); }, Same,
+     [](Side& s) { return s.Tree().Count() > 0 && s.Tree().Record(s.Tree().First()); }},
     // New empties the list (saving it first); each run starts from the loaded list.
     {"New", [](Side& s, const Lists& l, int) { s.Load(l.a); },
      [](Side& s, const Lists&, int) { s.NewList(); }, None},
@@ -635,7 +733,8 @@ public:
 
     void Run(int count, std::vector<Result>& results) {
         Lists lists{count, dir_ + "A" + std::to_string(count) + ".tyl",
-                    dir_ + "B" + std::to_string(count) + ".tyl"};
+                    dir_ + "B" + std::to_string(count) + ".tyl",
+                    dir_ + "T" + std::to_string(count) + ".txt"};
         WriteFile(lists.a, MakeList(count, static_cast<unsigned>(count)));
         WriteFile(lists.b, MakeList(count, static_cast<unsigned>(count) + 1));
         const double fileMB =

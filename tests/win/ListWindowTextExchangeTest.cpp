@@ -2,9 +2,12 @@
 // clipboard. The reading and writing of the text itself is tested with the core.
 #include "ListWindowFixture.h"
 
-#include <commctrl.h>
+#include "winui/Clipboard.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace tyvo_test;
 using winui::MsgResult;
@@ -17,18 +20,21 @@ const std::vector<Item> kShopping = {
     {0, "Shopping", 1}, {1, "Milk", 4}, {1, "Bread", 4}, {0, "Call the bank", 3}};
 const std::string kShoppingText = "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank\r\n";
 
-// The clipboard's plain text, or nullopt when it holds none.
-std::optional<std::string> ClipboardText() {
+// The clipboard's text in one format, read as any program reads it; nullopt when there is none.
+template <class Char> std::optional<std::basic_string<Char>> Clipboard(UINT format) {
     if (!::OpenClipboard(nullptr)) return std::nullopt;
-    std::optional<std::string> text;
-    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
+    std::optional<std::basic_string<Char>> text;
+    if (HANDLE h = ::GetClipboardData(format)) {
+        if (const Char* p = static_cast<const Char*>(::GlobalLock(h))) {
             text = p;
             ::GlobalUnlock(h);
         }
     }
     ::CloseClipboard();
     return text;
+}
+std::optional<std::string> ClipboardText() {
+    return Clipboard<char>(CF_TEXT);
 }
 
 void SetClipboardText(const std::string& text) {
@@ -40,6 +46,45 @@ void SetClipboardText(const std::string& text) {
     ::SetClipboardData(CF_TEXT, h);
     ::CloseClipboard();
 }
+
+// Keeps the clipboard open from a window of another thread, as a program reading it does.
+class ClipboardHolder {
+public:
+    ClipboardHolder() {
+        thread_ = std::thread([this] {
+            HWND w = ::CreateWindowExA(0, "STATIC", "holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                       nullptr, nullptr);
+            const bool opened = ::OpenClipboard(w) != FALSE;
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                held_ = opened ? 1 : -1;
+            }
+            cv_.notify_all();
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [this] { return release_; });
+            if (opened) ::CloseClipboard();
+            ::DestroyWindow(w);
+        });
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return held_ != 0; });
+    }
+    ~ClipboardHolder() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            release_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    bool Holds() const { return held_ == 1; }
+
+private:
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    int held_ = 0;
+    bool release_ = false;
+};
 
 // Every item's category, and whether any item is expanded or selected.
 std::string Records(const core::ItemTree& tree) {
@@ -308,7 +353,9 @@ TEST_F(TextExchangeTest, CopyAllPutsExactlyTheTextPartOnTheClipboard) {
     SetClipboardText("before");
     f.CopytoClipboard1->Click();
     EXPECT_EQ(ClipboardText(), "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \xE0 9\xB0\r\n");
-    EXPECT_EQ(f.Memo1.Text(), "") << "the memo is left empty";
+    // Programs that read Unicode get the same text.
+    EXPECT_EQ(Clipboard<wchar_t>(CF_UNICODETEXT),
+              L"Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \u00E0 9\u00B0\r\n");
     // An undo step that restores the same list.
     EXPECT_EQ(f.History.UndoCount, 1);
     const std::string list = core::WriteSnapshot(f.TV, 2);
@@ -324,20 +371,19 @@ TEST_F(TextExchangeTest, CopyAllOfAnEmptyListLeavesTheClipboard) {
     EXPECT_EQ(f.History.UndoCount, 1);
 }
 
-TEST_F(TextExchangeTest, CopyAllThatTheTextBoxRefusesLeavesTheClipboard) {
+TEST_F(TextExchangeTest, CopyAllWhileAnotherProgramHoldsTheClipboardSaysSo) {
     TForm1& f = Shopping();
-    // The text box as it is when the text is too large for it: WM_SETTEXT fails.
-    ASSERT_TRUE(::SetWindowSubclass(
-        f.Memo1.Handle(),
-        [](HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) -> LRESULT {
-            return msg == WM_SETTEXT && lp && *reinterpret_cast<const char*>(lp)
-                       ? FALSE
-                       : ::DefSubclassProc(h, msg, wp, lp);
-        },
-        1, 0));
     SetClipboardText("before");
-    RunExpectingError(f.CopytoClipboard1);
-    EXPECT_EQ(Last().text, "Text exceeds memo capacity.");
+    {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holds());
+        RunExpectingError(f.CopytoClipboard1);
+    }
+    EXPECT_EQ(Last().text, "The items could not be copied to the clipboard: another program is "
+                           "using it. Please try again.");
     EXPECT_EQ(Last().type, winui::MsgType::Error);
     EXPECT_EQ(ClipboardText(), "before");
+    // Once it is free, the copy goes through.
+    f.CopytoClipboard1Click();
+    EXPECT_EQ(ClipboardText(), kShoppingText);
 }
