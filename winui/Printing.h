@@ -43,7 +43,8 @@ private:
 
 // The client area of a window as it looks on screen: the window and every visible child window
 // draw themselves into the bitmap (WM_PRINT), so windows that cover it, or its being hidden,
-// change nothing.
+// change nothing. Frames and scroll bars of child windows come as the system draws them for
+// WM_PRINT (Wine leaves them out); windows that paint only on WM_PAINT show their background.
 std::unique_ptr<Bitmap> CaptureClient(HWND hwnd);
 
 // The size in printer pixels of a picture of width x height screen pixels printed at its size on
