@@ -615,4 +615,42 @@ TEST_F(ProgramTest, PreferencesFileArgumentOpensTheDialogOnItThenItsHotKeyWorks)
     EXPECT_EQ(RegistrySandbox::Setting("HotShift"), "1");
 }
 
+// --- find with real key presses
+
+// Ctrl+F opens the input box with the field focused; the typed text and Enter select the match
+// inside a collapsed item, which opens; F3 past the last match says so.
+TEST_F(ProgramTest, FindWithTheKeysSelectsTheMatchAndF3SaysWhenThereIsNoMore) {
+    const std::vector<Item> items = {{0, "Shopping", 2, 0, 0},
+                                     {1, "Bread", 3, 0, 0},
+                                     {1, "Buy MILK", 2, 0, 0},
+                                     {0, "Call the bank", 1, 0, 1}};
+    fs::path work = Stage("Work.tyl", items);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Work", true);
+    ASSERT_NE(list, nullptr);
+
+    PressKeys({VK_CONTROL, 'F'}, list);
+    HWND box = WaitForWindow({p.Id(), "#32770", "Find", true}, 10s);
+    ASSERT_NE(box, nullptr) << "no Find box";
+    for (WORD key : {'M', 'I', 'L', 'K'})
+        PressKeys({key}, box);
+    PressKeys({VK_RETURN}, box);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 5s)) << "Enter is OK";
+
+    PressKeys({VK_CONTROL, 'S'}, list);
+    EXPECT_TRUE(FileBecomes(work,
+                            ListFile({{0, "Shopping", 2, 1, 0},
+                                      {1, "Bread", 3, 0, 0},
+                                      {1, "Buy MILK", 2, 0, 1},
+                                      {0, "Call the bank", 1, 0, 0}}),
+                            5s));
+
+    PressKeys({VK_F3}, list);
+    HWND error = WaitForMessageBox(p.Id(), "Error", 10s);
+    ASSERT_NE(error, nullptr) << "no box at the end of the list";
+    EXPECT_EQ(MessageBoxText(error), "End of list. Item not found");
+    AnswerMessageBox(error, IDOK);
+    CloseRequest(p);
+}
+
 } // namespace
