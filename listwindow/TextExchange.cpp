@@ -40,6 +40,7 @@ void TForm1::ImportfromTextFile1Click() {
     const std::string text = winui::ReadWholeFile(*chosen);
 
     core::ClearItems(TV);
+    CutIndex = -1; // a pending cut went with the items
     // The list is untitled from here on, also when the text is damaged: what was read then
     // belongs to no file, and no save, autosave or close writes it over one unasked.
     CurrentFile.clear();

@@ -20,7 +20,9 @@ if [ "$level" = all ] || [ "$level" = win ]; then
     # The printing tests print on a PDF printer of their own and read the page back.
     cups_dir=$(mktemp -d /tmp/tyvo-cups.XXXXXX)
     trap 'stop_pdf_printer "$cups_dir"' EXIT
-    if ! start_pdf_printer "$cups_dir"; then
+    if start_pdf_printer "$cups_dir"; then
+        echo "PDF printer $TYVO_PDF_PRINTER ready (pages to $TYVO_PDF_DIR)"
+    else
         echo "!! no PDF printer for the printing tests" >&2
         status=1
     fi

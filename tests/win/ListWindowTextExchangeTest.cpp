@@ -235,7 +235,7 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
         {kShopping, MsgResult::Yes, std::nullopt, false}, // the save dialog cancelled: goes on
         {kShopping, MsgResult::Yes, "Kept", true},
     };
-    WriteBytes(dir + "In.txt", "Imported\r\n");
+    WriteBytes(dir + "In.txt", "Imported\r\nSecond\r\n");
     for (const Case& c : cases) {
         form.reset();
         std::filesystem::remove(dir + "Kept.tyl");
@@ -243,6 +243,11 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
         f.New1Click(); // no current file now (the list was written to Start.tyl)
         f.UndoBtnClick();
         ASSERT_EQ(Outline(f.TV), Outline(c.items));
+        // A pending cut of the former list ends with it.
+        if (f.TV.Count() > 0) {
+            f.TV.Select(f.TV.First());
+            f.Cut1Click();
+        }
         const size_t asked = dialogs.Asked().size();
         dialogs.AnswerMessage(c.answer);
         if (c.answer == MsgResult::Yes)
@@ -260,8 +265,11 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
             core::ReadSnapshot(kept, ReadBytes(dir + "Kept.tyl"), 2);
             EXPECT_EQ(Outline(kept), Outline(c.items));
         }
-        EXPECT_EQ(Outline(f.TV), "Imported\r\n");
+        EXPECT_EQ(Outline(f.TV), "Imported\r\nSecond\r\n");
         EXPECT_EQ(f.CurrentFile, "") << "untitled, also after a Save As";
+        f.TV.Select(f.TV.NodeAt(1));
+        f.Paste1Click();
+        EXPECT_EQ(Outline(f.TV), "Imported\r\nSecond\r\n") << "nothing left to paste";
     }
 }
 
