@@ -51,15 +51,12 @@ std::string LevelError(size_t level, const std::string& item) {
     return Format("Invalid level (%d) for item \"%s\"", shown, item.c_str());
 }
 
-} // namespace
-
-void WriteTreeText(const ItemTree& tree, std::string& out) {
-    // Pre-order walk that keeps the level as it goes, so deep trees cost no walk to the root.
+// Calls visit(node, level) for every node in pre-order, keeping the level as it goes, so deep
+// trees cost no walk to the root.
+template <class Fn> void ForEachNode(const ItemTree& tree, Fn visit) {
     int level = 0;
     for (Node n = tree.First(); n;) {
-        out.append(static_cast<size_t>(level), '\t');
-        tree.AppendText(n, out);
-        out += "\r\n";
+        visit(n, level);
         if (Node child = tree.FirstChild(n)) {
             n = child;
             ++level;
@@ -71,6 +68,16 @@ void WriteTreeText(const ItemTree& tree, std::string& out) {
         }
         if (n) n = tree.NextSibling(n);
     }
+}
+
+} // namespace
+
+void WriteTreeText(const ItemTree& tree, std::string& out) {
+    ForEachNode(tree, [&](Node n, int level) {
+        out.append(static_cast<size_t>(level), '\t');
+        tree.AppendText(n, out);
+        out += "\r\n";
+    });
 }
 
 void ReadTreeText(ItemTree& tree, std::string_view text) {
@@ -100,28 +107,19 @@ void WriteSnapshot(const ItemTree& tree, int32_t newItemPriority, std::string& s
     stream.assign(4 + kRecordSize * static_cast<size_t>(count), '\0');
     PutInt32At(stream, 0, count);
     const Node selected = tree.Selected();
-    int i = 0, level = 0;
-    for (Node n = tree.First(); n; ++i) {
+    int i = 0;
+    ForEachNode(tree, [&](Node n, int level) {
         if (i < count) {
             const size_t at = 4 + kRecordSize * static_cast<size_t>(i);
             PutInt32At(stream, at, CategoryOf(tree, n, newItemPriority));
             stream[at + 4] = static_cast<char>(tree.Expanded(n) ? 1 : 0);
             stream[at + 5] = static_cast<char>(n == selected ? 1 : 0);
         }
+        ++i;
         stream.append(static_cast<size_t>(level), '\t');
         tree.AppendText(n, stream);
         stream += "\r\n";
-        if (Node child = tree.FirstChild(n)) {
-            n = child;
-            ++level;
-            continue;
-        }
-        while (n && !tree.NextSibling(n)) {
-            n = tree.Parent(n);
-            --level;
-        }
-        if (n) n = tree.NextSibling(n);
-    }
+    });
 }
 
 std::string WriteSnapshot(const ItemTree& tree, int32_t newItemPriority) {

@@ -1,5 +1,7 @@
 #include "core/MemoryTree.h"
 
+#include "core/Forest.h"
+
 namespace core {
 
 struct MemoryTree::Item {
@@ -197,63 +199,19 @@ void MemoryTree::DoClear() {
 }
 
 void MemoryTree::Link(Item* item, Item* parent, Item* before) {
-    Item*& first = parent ? parent->first : firstTop_;
-    Item*& last = parent ? parent->last : lastTop_;
-    item->parent = parent;
-    item->next = before;
-    item->prev = before ? before->prev : last;
-    if (item->prev)
-        item->prev->next = item;
-    else
-        first = item;
-    if (before)
-        before->prev = item;
-    else
-        last = item;
+    core::forest::Link(firstTop_, lastTop_, item, parent, before);
 }
 
 void MemoryTree::Unlink(Item* item) {
-    Item* parent = item->parent;
-    Item*& first = parent ? parent->first : firstTop_;
-    Item*& last = parent ? parent->last : lastTop_;
-    if (item->prev)
-        item->prev->next = item->next;
-    else
-        first = item->next;
-    if (item->next)
-        item->next->prev = item->prev;
-    else
-        last = item->prev;
-    // A node that loses its last child loses its expand button and shows collapsed.
-    if (parent && !parent->first) parent->expanded = false;
-    item->parent = item->prev = item->next = nullptr;
+    core::forest::Unlink(firstTop_, lastTop_, item);
 }
 
 int MemoryTree::DeleteSubtree(Item* root) {
-    // Always delete a leaf: descend to the first leaf, delete it, and go on with its next sibling
-    // or, when it was the last child, with its parent, which has then become a leaf itself.
-    int deleted = 0;
-    Item* i = root;
-    for (;;) {
-        while (i->first)
-            i = i->first;
-        Item* next = nullptr;
-        if (i != root) {
-            i->parent->first = i->next;
-            if (!i->next) i->parent->last = nullptr;
-            next = i->next ? i->next : i->parent;
-        }
-        delete i;
-        ++deleted;
-        if (!next) return deleted;
-        i = next;
-    }
+    return core::forest::DeleteSubtree(root);
 }
 
 bool MemoryTree::IsInSubtree(const Item* item, const Item* root) {
-    for (const Item* i = item; i; i = i->parent)
-        if (i == root) return true;
-    return false;
+    return core::forest::IsInSubtree(item, root);
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "winui/TreeView.h"
 
 #include "core/Error.h"
+#include "core/Forest.h"
 #include "winui/Application.h"
 
 #include <algorithm>
@@ -110,63 +111,19 @@ TreeView::Item* TreeView::NewItem(const std::string& text) {
 }
 
 void TreeView::Link(Item* item, Item* parent, Item* before) {
-    Item*& first = parent ? parent->first : firstTop_;
-    Item*& last = parent ? parent->last : lastTop_;
-    item->parent = parent;
-    item->next = before;
-    item->prev = before ? before->prev : last;
-    if (item->prev)
-        item->prev->next = item;
-    else
-        first = item;
-    if (before)
-        before->prev = item;
-    else
-        last = item;
+    core::forest::Link(firstTop_, lastTop_, item, parent, before);
 }
 
 void TreeView::Unlink(Item* item) {
-    Item* parent = item->parent;
-    Item*& first = parent ? parent->first : firstTop_;
-    Item*& last = parent ? parent->last : lastTop_;
-    if (item->prev)
-        item->prev->next = item->next;
-    else
-        first = item->next;
-    if (item->next)
-        item->next->prev = item->prev;
-    else
-        last = item->prev;
-    // A node that loses its last child loses its expand button and shows collapsed.
-    if (parent && !parent->first) parent->expanded = false;
-    item->parent = item->prev = item->next = nullptr;
+    core::forest::Unlink(firstTop_, lastTop_, item);
 }
 
 int TreeView::FreeSubtree(Item* root) {
-    // Always free a leaf: down to the first leaf, free it, and go on with its next sibling or,
-    // when it was the last child, with its parent, which is a leaf by then.
-    int freed = 0;
-    Item* i = root;
-    for (;;) {
-        while (i->first)
-            i = i->first;
-        Item* next = nullptr;
-        if (i != root) {
-            i->parent->first = i->next;
-            if (!i->next) i->parent->last = nullptr;
-            next = i->next ? i->next : i->parent;
-        }
-        delete i;
-        ++freed;
-        if (!next) return freed;
-        i = next;
-    }
+    return core::forest::DeleteSubtree(root);
 }
 
 bool TreeView::IsInSubtree(const Item* item, const Item* root) {
-    for (const Item* i = item; i; i = i->parent)
-        if (i == root) return true;
-    return false;
+    return core::forest::IsInSubtree(item, root);
 }
 
 bool TreeView::HasCollapsedAncestor(const Item* item) {
