@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build/fuzz and runs each for FUZZ_SECONDS (default 60) from the seeds in fuzz/corpus.
-# Exits non-zero if any target finds a fault; the input that shows it is left in build/fuzz/findings.
+# build/fuzz and runs each for FUZZ_SECONDS (default 60) from the seeds in fuzz/corpus, or, when
+# FUZZ_RUNS is set, for that many executions. Prints the executions of each target.
+# Exits non-zero if any target finds a fault; the input that shows it is left in build/fuzz/findings
+# (copy it into fuzz/corpus/NAME, where the native tests replay it, once the fault is mended).
 # Usage: scripts/fuzz.sh [target...]   (default: every target)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
@@ -27,8 +29,14 @@ for t in "${targets[@]}"; do
     work="$DIR/corpus/$t" # grows across runs; the seeds in the tree stay as they are
     mkdir -p "$work"
     [ -d "$seeds" ] || seeds=
-    echo "== $t for ${SECONDS_EACH}s"
-    if ! "$DIR/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+    if [ -n "${FUZZ_RUNS:-}" ]; then
+        limit=(-runs="$FUZZ_RUNS")
+        echo "== $t for $FUZZ_RUNS executions"
+    else
+        limit=(-max_total_time="$SECONDS_EACH")
+        echo "== $t for ${SECONDS_EACH}s"
+    fi
+    if ! "$DIR/fuzz/$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$DIR/findings/$t-" -print_final_stats=1 "$work" ${seeds:+"$seeds"} \
         >"$DIR/$t.log" 2>&1; then
         echo "!! $t found a fault; see $DIR/$t.log and $DIR/findings/"
