@@ -8,9 +8,21 @@ namespace winui {
 
 namespace {
 
-std::function<bool()>& ReplaceFault() {
-    static std::function<bool()> hook;
+std::function<unsigned long(WriteStep)>& WriteFaultHook() {
+    static std::function<unsigned long(WriteStep)> hook;
     return hook;
+}
+
+// The error code a test wants this step to fail with, or 0.
+DWORD FaultAt(WriteStep step) {
+    const auto& hook = WriteFaultHook();
+    return hook ? static_cast<DWORD>(hook(step)) : 0;
+}
+
+// The thread's last error, never 0 (a call that failed without saying why).
+DWORD LastError(DWORD fallback) {
+    DWORD code = ::GetLastError();
+    return code ? code : fallback;
 }
 
 [[noreturn]] void FailCreate(const std::string& path, DWORD code) {
@@ -117,6 +129,7 @@ void RemoveLeftovers(const std::wstring& target) {
 std::wstring WriteTemporary(const std::string& path, const std::wstring& target,
                             const std::string& data) {
     static unsigned counter = 0;
+    if (DWORD code = FaultAt(WriteStep::Create)) FailCreate(path, code);
     HANDLE h = INVALID_HANDLE_VALUE;
     std::wstring temp;
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
@@ -128,26 +141,25 @@ std::wstring WriteTemporary(const std::string& path, const std::wstring& target,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
             ::GetLastError() != ERROR_ALREADY_EXISTS)
-            FailCreate(path, ::GetLastError());
+            FailCreate(path, LastError(ERROR_CANNOT_MAKE));
     }
     if (h == INVALID_HANDLE_VALUE) FailCreate(path, ERROR_FILE_EXISTS);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < data.size()) {
+    // A step that is made to fail writes half the data first, as a disk that fills up would.
+    DWORD code = FaultAt(WriteStep::Write);
+    const size_t end = code ? data.size() / 2 : data.size();
+    for (size_t done = 0; done < end;) {
         DWORD wrote = 0;
-        ok = ::WriteFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &wrote,
-                         nullptr) &&
-             wrote > 0;
+        if (!::WriteFile(h, data.data() + done, static_cast<DWORD>(end - done), &wrote, nullptr) ||
+            wrote == 0) {
+            code = LastError(ERROR_WRITE_FAULT);
+            break;
+        }
         done += wrote;
     }
-    ok = ok && ::FlushFileBuffers(h);
-    DWORD code = ok ? 0 : ::GetLastError();
-    ::CloseHandle(h);
-    if (ok && ReplaceFault() && !ReplaceFault()()) {
-        ok = false;
-        code = ERROR_DISK_FULL;
-    }
-    if (!ok) {
+    if (!code) code = FaultAt(WriteStep::Flush);
+    if (!code && !::FlushFileBuffers(h)) code = LastError(ERROR_WRITE_FAULT);
+    if (!::CloseHandle(h) && !code) code = LastError(ERROR_WRITE_FAULT);
+    if (code) {
         ::DeleteFileW(temp.c_str());
         FailCreate(path, code);
     }
@@ -159,10 +171,20 @@ std::wstring WriteTemporary(const std::string& path, const std::wstring& target,
 bool WriteInOneStep(const std::string& path, const std::string& data, bool replace,
                     FileStamp& stamp) {
     std::wstring target = SystemPath(path);
+    // The system refuses to replace a read-only file, but not every file system (nor Wine) does:
+    // the mark is the user's, and it holds everywhere.
+    if (replace) {
+        DWORD attributes = ::GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            FailCreate(path, ERROR_ACCESS_DENIED);
+    }
     std::wstring temp = WriteTemporary(path, target, data);
     DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!::MoveFileExW(temp.c_str(), target.c_str(), flags)) {
-        DWORD code = ::GetLastError();
+    DWORD code = FaultAt(WriteStep::Replace);
+    if (!code && !::MoveFileExW(temp.c_str(), target.c_str(), flags))
+        code = LastError(ERROR_CANNOT_MAKE);
+    if (code) {
         ::DeleteFileW(temp.c_str());
         if (!replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) return false;
         FailCreate(path, code);
@@ -198,26 +220,35 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp) {
     HANDLE h =
         ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) FailOpen(path, ::GetLastError());
+    if (h == INVALID_HANDLE_VALUE) FailOpen(path, LastError(ERROR_OPEN_FAILED));
     std::string data;
     BY_HANDLE_FILE_INFORMATION info{};
-    bool ok = ::GetFileInformationByHandle(h, &info);
-    uint64_t size = Join(info.nFileSizeHigh, info.nFileSizeLow);
-    ok = ok && size < (1ULL << 31);
-    if (ok) {
+    DWORD code = 0;
+    uint64_t size = 0;
+    if (!::GetFileInformationByHandle(h, &info)) {
+        code = LastError(ERROR_READ_FAULT);
+    } else {
+        size = Join(info.nFileSizeHigh, info.nFileSizeLow);
+        if (size >= (1ULL << 31)) code = ERROR_FILE_TOO_LARGE;
+    }
+    if (!code) {
         data.resize(static_cast<size_t>(size));
-        size_t done = 0;
-        while (ok && done < data.size()) {
+        for (size_t done = 0; done < data.size();) {
             DWORD got = 0;
-            ok = ::ReadFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &got,
-                            nullptr) &&
-                 got > 0;
+            if (!::ReadFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &got,
+                            nullptr)) {
+                code = LastError(ERROR_READ_FAULT);
+                break;
+            }
+            if (got == 0) {
+                code = ERROR_HANDLE_EOF; // shorter than it said: writers were locked out
+                break;
+            }
             done += got;
         }
     }
-    DWORD code = ::GetLastError();
     ::CloseHandle(h);
-    if (!ok) FailOpen(path, code);
+    if (code) FailOpen(path, code);
     if (stamp)
         *stamp = {true, size,
                   Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
@@ -236,8 +267,8 @@ std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::
     return stamp;
 }
 
-void SetReplaceFaultForTests(std::function<bool()> hook) {
-    ReplaceFault() = std::move(hook);
+void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook) {
+    WriteFaultHook() = std::move(hook);
 }
 
 } // namespace winui

@@ -27,7 +27,8 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp = nullptr);
 
 // Replaces the file with data in one step: the bytes go to a temporary file in the same folder,
 // are flushed to disk, and only then take the file's place. A failure at any point (full disk,
-// no right to write, a crash) leaves the old file as it was. After a successful write the
+// no right to write, a crash) leaves the old file as it was. A file marked read-only is not
+// replaced (Access denied), as the system itself refuses to. After a successful write the
 // temporary files that an earlier write of this file left behind (a killed program) are removed.
 // Works in folders of any path length. Returns the stamp of the file written.
 // Throws core::Error("Cannot create file \"<path>\". <reason>").
@@ -40,9 +41,14 @@ std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::
 // The system's text for an error code, without the trailing line break.
 std::string SystemErrorText(unsigned long code);
 
-// Tests make a write fail between writing the temporary file and replacing the real one.
-// The hook runs there; when it returns false the write fails as a full disk would.
-void SetReplaceFaultForTests(std::function<bool()> hook);
+// The steps of a write, each of which can fail: the temporary file is created, the data written
+// to it and flushed to disk, and the file replaced by it.
+enum class WriteStep { Create, Write, Flush, Replace };
+
+// Tests make a write fail at a step: the hook runs before each step, and a result other than 0 is
+// the system error code that step then fails with (ERROR_DISK_FULL, say). A write that fails
+// writes half the data first, as a disk that fills up would. No hook: nothing fails on purpose.
+void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook);
 
 bool FileExists(const std::string& path);
 

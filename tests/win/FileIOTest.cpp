@@ -155,9 +155,11 @@ TEST(FileIOTest, TheNextWriteRemovesTemporaryFilesLeftBehind) {
         folder.Write(name, "keep");
     folder.MakeFolder("Work.tyl.~11112222.tmp");
 
-    winui::SetReplaceFaultForTests([] { return false; });
+    winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
+        return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
+    });
     EXPECT_ANY_THROW(winui::ReplaceWholeFile(folder.Path() + "Work.tyl", "list"));
-    winui::SetReplaceFaultForTests({});
+    winui::SetWriteFaultForTests({});
     EXPECT_EQ(folder.Names().size(), leftovers.size() + others.size() + 1)
         << "a failed write removes only its own temporary file";
 
@@ -167,4 +169,74 @@ TEST(FileIOTest, TheNextWriteRemovesTemporaryFilesLeftBehind) {
     expected.push_back("Work.tyl.~11112222.tmp");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.Names(), expected);
+}
+
+// A write that fails at any of its steps leaves the file as it was and no temporary file behind,
+// and says which file and why; a new file is then not made at all. The next write succeeds.
+TEST(FileIOTest, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
+    using winui::WriteStep;
+    const struct {
+        WriteStep step;
+        unsigned long code;
+    } faults[] = {
+        {WriteStep::Create, ERROR_ACCESS_DENIED},
+        {WriteStep::Write, ERROR_DISK_FULL},
+        {WriteStep::Flush, ERROR_WRITE_FAULT},
+        {WriteStep::Replace, ERROR_SHARING_VIOLATION},
+    };
+    const std::string data(100000, 'n'); // written in part before a failed write step
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(static_cast<int>(fault.step));
+        Folder folder;
+        std::string file = folder.Path() + "List.tyl";
+        std::string fresh = folder.Path() + "New.tyl";
+        folder.Write("List.tyl", "old");
+        std::vector<WriteStep> seen;
+        winui::SetWriteFaultForTests([&](WriteStep s) -> unsigned long {
+            seen.push_back(s);
+            return s == fault.step ? fault.code : 0;
+        });
+        const std::string reason = winui::SystemErrorText(fault.code);
+        for (const std::string& path : {file, fresh}) {
+            try {
+                if (path == file)
+                    winui::ReplaceWholeFile(path, data);
+                else
+                    winui::CreateNewWholeFile(path, data);
+                ADD_FAILURE() << "the write succeeded";
+            } catch (const std::exception& e) {
+                EXPECT_STREQ(e.what(), ("Cannot create file \"" + path + "\". " + reason).c_str());
+            }
+        }
+        EXPECT_EQ(seen.back(), fault.step) << "no step after the failed one";
+        winui::SetWriteFaultForTests({});
+        EXPECT_EQ(winui::ReadWholeFile(file), "old");
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"List.tyl"});
+
+        winui::ReplaceWholeFile(file, data);
+        EXPECT_EQ(winui::ReadWholeFile(file), data);
+    }
+}
+
+// A list file marked read-only is never replaced; once the mark is gone, it is.
+TEST(FileIOTest, AReadOnlyFileIsNotReplaced) {
+    Folder folder;
+    std::string file = folder.Path() + "List.tyl";
+    folder.Write("List.tyl", "old");
+    ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    try {
+        winui::ReplaceWholeFile(file, "new");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), ("Cannot create file \"" + file + "\". " +
+                                winui::SystemErrorText(ERROR_ACCESS_DENIED))
+                                   .c_str());
+    }
+    EXPECT_EQ(winui::ReadWholeFile(file), "old");
+    EXPECT_EQ(::GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_READONLY,
+              DWORD{FILE_ATTRIBUTE_READONLY});
+    ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    winui::ReplaceWholeFile(file, "new");
+    EXPECT_EQ(winui::ReadWholeFile(file), "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"List.tyl"});
 }

@@ -90,7 +90,7 @@ protected:
         form.reset();
         winui::SetDialogs(nullptr);
         winui::SetShell(nullptr);
-        winui::SetReplaceFaultForTests({});
+        winui::SetWriteFaultForTests({});
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         EXPECT_TRUE(dialogs.Unexpected().empty()) << dialogs.Describe();

@@ -252,7 +252,9 @@ TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {
     f.NewBtnClick();
     f.Edit1Exit();
     // The write fails after the temporary file was written: the old file stays whole.
-    winui::SetReplaceFaultForTests([] { return false; });
+    winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
+        return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
+    });
     try {
         f.Save1Click();
         ADD_FAILURE() << "the save should fail";
@@ -263,7 +265,7 @@ TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {
     }
     EXPECT_EQ(ReadBytes(dir + "Start.tyl"), before);
     EXPECT_EQ(Files(), std::vector<std::string>{"Start.tyl"});
-    winui::SetReplaceFaultForTests({});
+    winui::SetWriteFaultForTests({});
     f.Save1Click();
     EXPECT_EQ(ReadBytes(dir + "Start.tyl"), f.History.UndoStreams[0]);
     EXPECT_NE(ReadBytes(dir + "Start.tyl"), before);

@@ -1,0 +1,219 @@
+// Saving when the disk or the file will not take the list: every command that writes a list file,
+// made to fail at each step of the write, and the real causes (a read-only file, a file another
+// program holds open, a folder that is gone, a full disk). Each says "Cannot create file" with
+// the file and the reason, loses nothing, and the next save or autosave succeeds once the cause
+// is gone.
+#include "ListWindowFixture.h"
+
+#include "winui/Application.h"
+
+using namespace tyvo_test;
+using winui::WriteStep;
+
+namespace {
+
+const std::vector<Item> kWork = {{0, "Shopping"}, {1, "Bread", 3}, {0, "Call the bank", 1}};
+const std::vector<Item> kOther = {{0, "Other list"}};
+
+std::string CannotCreate(const std::string& path, unsigned long code) {
+    return "Cannot create file \"" + path + "\". " + winui::SystemErrorText(code);
+}
+
+} // namespace
+
+class SaveFaultsTest : public ListWindowTest {
+protected:
+    // The window on Start.tyl (kWork) with Other.tyl beside it, and one item added since.
+    TForm1& Changed() {
+        WriteBytes(dir + "Other.tyl", ListBytes(kOther));
+        TForm1& f = MakeWith(kWork);
+        f.TV.Select(f.TV.NodeAt(0));
+        f.NewBtnClick();
+        f.Edit1Exit();
+        return f;
+    }
+
+    // The error boxes shown so far.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const winui::Question& q : dialogs.Asked())
+            if (q.kind == winui::Question::Kind::Message && q.type == winui::MsgType::Error)
+                texts.push_back(q.text);
+        return texts;
+    }
+
+    // The list held in a file, as text.
+    static std::string OutlineOf(const std::string& path) {
+        core::MemoryTree tree;
+        core::ReadSnapshot(tree, ReadBytes(path), 2);
+        return Outline(tree);
+    }
+};
+
+// Each command that writes the list, with the write failing at each step in turn.
+TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
+    const struct {
+        WriteStep step;
+        unsigned long code;
+    } faults[] = {
+        {WriteStep::Create, ERROR_ACCESS_DENIED},
+        {WriteStep::Write, ERROR_DISK_FULL},
+        {WriteStep::Flush, ERROR_DISK_FULL},
+        {WriteStep::Replace, ERROR_SHARING_VIOLATION},
+    };
+    struct Command {
+        const char* name;
+        const char* target;     // the file the command writes
+        const char* saveAsName; // the Save As dialog's answer, if it asks
+        void (TForm1::*run)();  // run as the menu runs it: an error goes to the error box
+        bool endsWithTheWindow; // the close: the window stays while the save fails
+    };
+    const Command commands[] = {
+        {"Save", "Start.tyl", nullptr, &TForm1::Save1Click, false},
+        {"Save As over a list", "Other.tyl", "Other.tyl", &TForm1::SaveAs1Click, false},
+        {"Save As to a new name", "New.tyl", "New.tyl", &TForm1::SaveAs1Click, false},
+        {"autosave", "Start.tyl", nullptr, &TForm1::Timer1Timer, false},
+        {"save step of New", "Start.tyl", nullptr, &TForm1::New1Click, false},
+        {"close", "Start.tyl", nullptr, nullptr, true},
+    };
+    for (const Command& c : commands) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(c.name) + ", step " +
+                         std::to_string(static_cast<int>(fault.step)));
+            form.reset();
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+            dialogs = winui::ScriptedDialogs();
+            store = core::MemorySettingsStore();
+            TForm1& f = Changed();
+            if (c.endsWithTheWindow) f.Show();
+            const std::string start = ReadBytes(dir + "Start.tyl");
+            const std::string other = ReadBytes(dir + "Other.tyl");
+            const std::string list = Outline(f.TV);
+            const std::string target = dir + c.target;
+            auto run = [&](bool fails) {
+                if (c.saveAsName) dialogs.AnswerSave(dir + c.saveAsName);
+                if (fails) dialogs.AnswerMessage(winui::MsgResult::OK);
+                if (c.run)
+                    winui::Guard([&] { (f.*c.run)(); });
+                else
+                    f.Close();
+            };
+
+            winui::SetWriteFaultForTests(
+                [&](WriteStep s) -> unsigned long { return s == fault.step ? fault.code : 0; });
+            store.Writes.clear();
+            run(true);
+            winui::SetWriteFaultForTests({});
+            EXPECT_EQ(Errors(), std::vector<std::string>{CannotCreate(target, fault.code)});
+            EXPECT_EQ(ReadBytes(dir + "Start.tyl"), start);
+            EXPECT_EQ(ReadBytes(dir + "Other.tyl"), other);
+            EXPECT_EQ(Files(), (std::vector<std::string>{"Other.tyl", "Start.tyl"}))
+                << "no temporary file, no new file";
+            EXPECT_EQ(Outline(f.TV), list) << "the list in the window is as it was";
+            EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
+            if (c.endsWithTheWindow) {
+                EXPECT_TRUE(f.IsVisible()) << "the window closed without its list";
+                EXPECT_TRUE(store.Writes.empty()) << "settings written after a failed save";
+            }
+
+            // The same command again, with nothing in the way.
+            run(false);
+            EXPECT_EQ(Errors().size(), 1u);
+            EXPECT_EQ(OutlineOf(target), list);
+            if (c.endsWithTheWindow) {
+                EXPECT_FALSE(f.IsVisible());
+            }
+        }
+    }
+}
+
+// The causes a user meets: each time the save and the autosave report it, nothing is lost, and
+// the first autosave after the cause is gone saves the list.
+TEST_F(SaveFaultsTest, RealCausesAreReportedAndTheAutosaveSucceedsOnceTheyAreGone) {
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const std::string gone = "Gone\\Work.tyl"; // under dir; the folder is not there at start
+    const struct Cause {
+        const char* name;
+        bool startsInAMissingFolder;
+        std::function<void(const std::string&file)> begin, end;
+        std::vector<unsigned long> codes; // the reasons the system may give
+    } causes[] = {
+        {"read-only file",
+         false,
+         [](const std::string& file) {
+             ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         [](const std::string& file) { ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL); },
+         {ERROR_ACCESS_DENIED}},
+        {"file held open by another program",
+         false,
+         [&](const std::string& file) {
+             held =
+                 ::CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(held, INVALID_HANDLE_VALUE);
+         },
+         [&](const std::string&) { ::CloseHandle(held); },
+         {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
+        {"folder that no longer exists",
+         true,
+         [](const std::string&) {},
+         [&](const std::string&) { std::filesystem::create_directory(dir + "Gone"); },
+         {ERROR_PATH_NOT_FOUND}},
+        {"full disk",
+         false,
+         [](const std::string&) {
+             winui::SetWriteFaultForTests([](WriteStep s) -> unsigned long {
+                 return s == WriteStep::Write ? ERROR_DISK_FULL : 0;
+             });
+         },
+         [](const std::string&) { winui::SetWriteFaultForTests({}); },
+         {ERROR_DISK_FULL}},
+    };
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        form.reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        dialogs = winui::ScriptedDialogs();
+        std::string file = dir + (cause.startsInAMissingFolder ? gone : "Start.tyl");
+        if (cause.startsInAMissingFolder) {
+            store.SetString("CurrentFile", file);
+            store.SetString("Name1", "Urgent");
+            Make(); // no error: the list is empty, as for a file that is not there
+            ASSERT_TRUE(dialogs.Asked().empty());
+        } else {
+            MakeWith(kWork);
+        }
+        TForm1& f = *form;
+        if (f.TV.Count() > 0) f.TV.Select(f.TV.NodeAt(0));
+        f.NewBtnClick();
+        f.Edit1Exit();
+        const std::string list = Outline(f.TV);
+        const std::vector<std::string> before = Files();
+        const std::string bytes = cause.startsInAMissingFolder ? "" : ReadBytes(file);
+
+        cause.begin(file);
+        dialogs.AnswerMessage(winui::MsgResult::OK).AnswerMessage(winui::MsgResult::OK);
+        winui::Guard([&] { f.Save1Click(); });
+        f.Timer1Timer();
+        std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), 2u) << "the save and the autosave each report it";
+        EXPECT_EQ(errors[0], errors[1]);
+        bool known = false;
+        for (unsigned long code : cause.codes)
+            known = known || errors[0] == CannotCreate(file, code);
+        EXPECT_TRUE(known) << errors[0];
+        EXPECT_EQ(Outline(f.TV), list);
+        EXPECT_EQ(Files(), before);
+
+        cause.end(file);
+        if (!cause.startsInAMissingFolder) {
+            EXPECT_EQ(ReadBytes(file), bytes) << "the file changed";
+        }
+        f.Timer1Timer();
+        EXPECT_EQ(Errors().size(), 2u);
+        EXPECT_EQ(OutlineOf(file), list) << "the autosave did not save the list";
+        EXPECT_EQ(Outline(f.TV), list);
+    }
+}
