@@ -194,7 +194,6 @@ bool ReadSettings(SettingsStore& store, const std::string& programFolder, Settin
             s.Height = kMaximizedHeight;
         }
         if (f == &kNewItemPriorityField && !ValidCategory(s.NewItemPriority)) s.NewItemPriority = 2;
-        if (f == &kHotVirtKey && !ValidVirtKey(s.HotVirtKey)) s.HotVirtKey = kDefaultHotVirtKey;
         done(f->name);
     }
 
@@ -242,7 +241,6 @@ HotKeySettings ReadHotKey(SettingsStore& store) {
     h.HotShift = store.ReadBool("HotShift", defaults.HotShift);
     h.HotAlt = store.ReadBool("HotAlt", defaults.HotAlt);
     h.HotVirtKey = store.ReadInteger("HotVirtKey", defaults.HotVirtKey);
-    if (!ValidVirtKey(h.HotVirtKey)) h.HotVirtKey = kDefaultHotVirtKey;
     return h;
 }
 

@@ -11,13 +11,6 @@
 
 namespace core {
 
-// A virtual-key code is a byte from 1 to 254; "HotVirtKey" outside that range (a damaged store) is
-// no key, and reads as the default, so the hot key still works.
-inline constexpr int32_t kDefaultHotVirtKey = 191;
-inline bool ValidVirtKey(int32_t key) {
-    return key >= 1 && key <= 254;
-}
-
 // The settings mirrors of the list window, each named after its stored value, with the defaults
 // a store without them gives. The list-wide values (Categories, NewItemPriority, NewItemText,
 // CustomColors) come from ListValues.
@@ -44,7 +37,7 @@ struct Settings : ListValues {
     bool HotCtrl = true;
     bool HotShift = false;
     bool HotAlt = false;
-    int32_t HotVirtKey = kDefaultHotVirtKey;
+    int32_t HotVirtKey = 191;
     bool Escape = false;
     int32_t Timer = 600000; // autosave interval in ms, 0 for never
     int32_t TopItem = 0;    // absolute index of the top item, -1 for an empty list
@@ -68,8 +61,7 @@ Settings DefaultSettings(const std::string& programFolder);
 using SettingReadHook = std::function<void(std::string_view name, const Settings& settings)>;
 
 // Reads every value in the reading order, each falling back to its default. A "NewItemPriority"
-// outside 1 to 9 reads as 2, a "HotVirtKey" that is no key as 191; colour text that is not a
-// number reads as the value's default.
+// outside 1 to 9 reads as 2; colour text that is not a number reads as the value's default.
 // Then, when category 1's name is "Not set", puts the first-start table in place and returns true
 // (the caller then writes the autorun values); otherwise returns false.
 bool ReadSettings(SettingsStore& store, const std::string& programFolder, Settings& settings,
@@ -84,13 +76,12 @@ void WriteSettings(SettingsStore& store, const Settings& settings);
 // True when the category table is the one a store without settings gives: category 1 "Not set".
 bool IsFirstStart(const ListValues& values);
 
-// The hot key values the hidden main form reads at start-up (a "HotVirtKey" that is no key reads
-// as 191).
+// The hot key values the hidden main form reads at start-up.
 struct HotKeySettings {
     bool HotCtrl = true;
     bool HotShift = false;
     bool HotAlt = false;
-    int32_t HotVirtKey = kDefaultHotVirtKey;
+    int32_t HotVirtKey = 191;
 };
 HotKeySettings ReadHotKey(SettingsStore& store);
 

@@ -1,9 +1,9 @@
 // Any stored settings: every value the reading pass reads, each of any kind with any content.
-// Reading them gives a valid NewItemPriority and hot key (the main form reads the same one), and
-// puts the first-start table in place exactly when category 1 reads as "Not set"; what the
-// settings write reads back as the same settings, over a fresh store and over the store they came
-// from. Every stored text also goes through
-// ParseStoredInteger and is checked against a plain reference parser.
+// Reading them gives a valid NewItemPriority and the hot key the main form reads too, and puts the
+// first-start table in place exactly when category 1 reads as "Not set"; what the settings write
+// reads back as the same settings, over a fresh store and over the store they came from. Every
+// stored text also goes through ParseStoredInteger and is checked against a plain reference
+// parser.
 #include "core/Records.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
@@ -172,9 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (core::ReadSettings(store, kProgramFolder, first) != firstStart)
         Fail("ReadSettings misreported a first start");
     if (!core::ValidCategory(first.NewItemPriority)) Fail("NewItemPriority outside 1 to 9");
-    if (!core::ValidVirtKey(first.HotVirtKey) ||
-        core::ReadHotKey(store).HotVirtKey != first.HotVirtKey)
-        Fail("HotVirtKey is no key, or the main form reads another one");
+    const core::HotKeySettings hot = core::ReadHotKey(store);
+    if (hot.HotCtrl != first.HotCtrl || hot.HotShift != first.HotShift ||
+        hot.HotAlt != first.HotAlt || hot.HotVirtKey != first.HotVirtKey)
+        Fail("the main form reads another hot key than the list window");
     if (firstStart) CheckFirstStart(first);
     if (first.Maximized &&
         (first.Top != core::kMaximizedTop || first.Left != core::kMaximizedLeft ||

@@ -278,6 +278,7 @@ void TForm1::FormCreate() {
     bool firstStart = core::ReadSettings(
         store_, env_.programFolder, Settings,
         [this](std::string_view name, const core::Settings& s) { ApplySetting(name, s); });
+    KeepWithinReach();
     // 6. First start: the category table is in place already; the autorun values follow.
     if (firstStart && env_.writeAutoRun) {
         winui::Guard([this] { env_.writeAutoRun(env_.exePath); });

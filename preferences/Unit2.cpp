@@ -233,6 +233,7 @@ void TForm2::FormCreate() {
     // 1. The place it had when the list window last closed.
     Rect b = Bounds();
     SetBounds({s.OptionsLeft, s.OptionsTop, b.width, b.height});
+    KeepWithinReach();
     placed_ = true;
     // 2. The pages have no tabs: the page list chooses.
     // 3. The stored page; a stored page that is no page opens the first.

@@ -5,6 +5,9 @@
 #include "winui/Control.h"
 #include "winui/Menu.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -254,6 +257,29 @@ void Form::SetBounds(const Rect& r) {
     } else {
         ::MoveWindow(hwnd_, r.left, r.top, r.width, r.height, TRUE);
     }
+}
+
+void Form::KeepWithinReach() {
+    const Rect b = Bounds();
+    // Wide enough for the sums below, whatever the bounds.
+    const int64_t left = b.left, top = b.top, width = b.width, height = b.height;
+    RECT r{b.left, b.top, static_cast<LONG>(std::clamp<int64_t>(left + width, INT_MIN, INT_MAX)),
+           static_cast<LONG>(std::clamp<int64_t>(top + height, INT_MIN, INT_MAX))};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (!::GetMonitorInfoA(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const RECT& w = mi.rcWork;
+    const int64_t across =
+        std::min<int64_t>(left + width, w.right) - std::max<int64_t>(left, w.left);
+    const bool reachable = top >= w.top && top + ::GetSystemMetrics(SM_CYCAPTION) <= w.bottom &&
+                           across >= std::min<int64_t>(width, 100);
+    if (reachable) return;
+    const int64_t fitWidth = std::min<int64_t>(width, w.right - w.left);
+    const int64_t fitHeight = std::min<int64_t>(height, w.bottom - w.top);
+    const int64_t fitLeft = std::clamp<int64_t>(left, w.left, w.right - fitWidth);
+    const int64_t fitTop = std::clamp<int64_t>(top, w.top, w.bottom - fitHeight);
+    SetBounds({static_cast<int>(fitLeft), static_cast<int>(fitTop), static_cast<int>(fitWidth),
+               static_cast<int>(fitHeight)});
 }
 
 bool Form::IsMaximized() const {

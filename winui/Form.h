@@ -58,6 +58,10 @@ public:
     // Outer bounds in screen coordinates (the restored bounds while maximized).
     Rect Bounds() const;
     void SetBounds(const Rect& r);
+    // A place a user cannot reach (the title bar off every monitor, or above the top of the work
+    // area, as damaged stored bounds may give) becomes one on the nearest monitor, inside its
+    // work area and no larger than it. Any other place is left as it is.
+    void KeepWithinReach();
     bool IsMaximized() const;
     void SetMaximized(bool maximized);
     SIZE ClientSize() const;

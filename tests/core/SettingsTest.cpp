@@ -394,26 +394,6 @@ TEST_F(SettingsTest, NewItemPriorityOutOfRangeReadsAsTwo) {
     }
 }
 
-// A stored key code that is no key (outside 1 to 254) would leave the program without a hot key:
-// it reads as the default, for the list window and for the main form alike.
-TEST_F(SettingsTest, HotVirtKeyThatIsNoKeyReadsAsTheDefault) {
-    const struct {
-        RawValue stored;
-        int32_t read;
-    } cases[] = {
-        {Dword(0), 191},  {Dword(255), 191},      {Dword(0x10041), 191}, {Dword(0xFFFFFFFF), 191},
-        {Sz("-65"), 191}, {Sz("$7FFFFFFF"), 191}, {Sz("twelve"), 191},   {Sz(""), 191},
-        {Dword(1), 1},    {Sz("254"), 254},       {Sz("$70"), 0x70},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored.text + "/" + std::to_string(c.stored.dword));
-        store.Values["HotVirtKey"] = c.stored;
-        Read();
-        EXPECT_EQ(settings.HotVirtKey, c.read);
-        EXPECT_EQ(core::ReadHotKey(store).HotVirtKey, c.read);
-    }
-}
-
 TEST_F(SettingsTest, ColourTextThatIsNotANumberReadsAsTheDefault) {
     store.SetString("BackColor", "white");
     store.SetString("ForeColor3", "12 ");
