@@ -8,11 +8,16 @@
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 
+#include <algorithm>
+
 using winui::App;
 
 namespace {
 
 constexpr DWORD kTakeOverWaitMs = 20000;
+// While it waits, an instance taking over asks again this often: another instance started at the
+// same moment may have taken over first, and then it is the one to save and end.
+constexpr DWORD kTakeOverAskAgainMs = 1000;
 
 unsigned Modifiers(bool ctrl, bool shift, bool alt) {
     return (ctrl ? MOD_CONTROL : 0) | (shift ? MOD_SHIFT : 0) | (alt ? MOD_ALT : 0);
@@ -69,8 +74,12 @@ bool TTrayForm::FormCreate() {
     if (mutex && ::WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
         if (winui::FileExists(argument_)) {
             // Take over: the running instance saves and ends inside the broadcast.
-            ::SendMessageA(HWND_BROADCAST, CloseMsg, 0, 0);
-            ::WaitForSingleObject(mutex, kTakeOverWaitMs);
+            const DWORD start = ::GetTickCount();
+            for (DWORD waited = 0; waited < kTakeOverWaitMs; waited = ::GetTickCount() - start) {
+                ::SendMessageA(HWND_BROADCAST, CloseMsg, 0, 0);
+                DWORD wait = std::min(kTakeOverAskAgainMs, kTakeOverWaitMs - waited);
+                if (::WaitForSingleObject(mutex, wait) != WAIT_TIMEOUT) break;
+            }
         } else {
             TrayIcon1.SetActive(false);
             winui::dialogs().MessageDlg("Tyvo To-do List is already running!", "Warning",
@@ -119,10 +128,15 @@ void TTrayForm::Exit1Click() {
 }
 
 void TTrayForm::CloseRequest() {
+    // A request that comes while one is handled (in the error box of a save that failed, say) has
+    // its answer in that one.
+    if (closing_) return;
+    closing_ = true;
     winui::Guard([this] {
         if (Form1) Form1->FormCloseQuery();
         Close();
     });
+    closing_ = false;
 }
 
 void TTrayForm::SessionEnding() {

@@ -59,4 +59,5 @@ private:
     TAboutForm* AboutForm = nullptr;
     ProcHook hook_{*this, &TTrayForm::TrayWndProc};
     bool sessionSaved_ = false;
+    bool closing_ = false; // a close request is being handled
 };

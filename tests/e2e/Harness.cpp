@@ -259,24 +259,59 @@ void RegistrySandbox::SetSetting(const char* name, DWORD number) {
 
 // --- Process
 
-Process Process::Start(const fs::path& program, const std::vector<std::string>& arguments,
-                       const fs::path& workingFolder) {
-    Process started;
+namespace {
+
+// CreateProcess with the program's own path first on the command line; the thread handle is
+// closed unless asked for. False (and a test failure) when it cannot be started.
+bool CreateProgramProcess(const fs::path& program, const std::vector<std::string>& arguments,
+                          const fs::path& workingFolder, DWORD flags, PROCESS_INFORMATION& info) {
     std::string commandLine = QuoteArgument(program.string());
     for (const std::string& argument : arguments)
         commandLine += " " + QuoteArgument(argument);
     std::string folder = workingFolder.string();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessA(program.string().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    if (!CreateProcessA(program.string().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        flags, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+                        &info)) {
         ADD_FAILURE() << "could not start " << commandLine << ": error " << GetLastError();
-        return started;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+Process Process::Start(const fs::path& program, const std::vector<std::string>& arguments,
+                       const fs::path& workingFolder) {
+    Process started;
+    PROCESS_INFORMATION info{};
+    if (!CreateProgramProcess(program, arguments, workingFolder, 0, info)) return started;
     CloseHandle(info.hThread);
     started.process_ = info.hProcess;
     started.id_ = info.dwProcessId;
+    return started;
+}
+
+std::vector<Process> Process::StartTogether(const fs::path& program,
+                                            const std::vector<std::vector<std::string>>& each,
+                                            const fs::path& workingFolder) {
+    std::vector<Process> started;
+    std::vector<HANDLE> threads;
+    for (const auto& arguments : each) {
+        Process p;
+        PROCESS_INFORMATION info{};
+        if (CreateProgramProcess(program, arguments, workingFolder, CREATE_SUSPENDED, info)) {
+            threads.push_back(info.hThread);
+            p.process_ = info.hProcess;
+            p.id_ = info.dwProcessId;
+        }
+        started.push_back(std::move(p));
+    }
+    for (HANDLE thread : threads) {
+        ResumeThread(thread);
+        CloseHandle(thread);
+    }
     return started;
 }
 

@@ -15,6 +15,7 @@
 //   RegistrySandbox::Setting("Timer")  a stored setting as text (REG_SZ as is, DWORD in decimal)
 //   RegistryValue(HKEY_LOCAL_MACHINE, key, name)   the same for any root
 //   Process::Start(exe, {args}, dir)   CreateProcess; the destructor kills it if still running
+//   Process::StartTogether(exe, {{args}, {args}}, dir)   several, let run at the same moment
 //   process.WaitForExit(timeout)       exit code, or nullopt on time-out
 //   WaitForWindow({pid, class, caption, visible}, timeout)
 //   TrayIconWindow(pid)                the tray icon's hidden window in that process
@@ -113,6 +114,11 @@ public:
     static Process Start(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments = {},
                          const std::filesystem::path& workingFolder = {});
+    // Several copies of a program, each with its own arguments, made first and then let run at
+    // the same moment (created suspended, then resumed one right after the other).
+    static std::vector<Process> StartTogether(const std::filesystem::path& program,
+                                              const std::vector<std::vector<std::string>>& each,
+                                              const std::filesystem::path& workingFolder = {});
     Process(Process&& other) noexcept;
     Process& operator=(Process&&) = delete;
     Process(const Process&) = delete;
