@@ -258,6 +258,34 @@ TEST_F(ProgramTest, CloseRequestThatCannotSaveKeepsTheProgramRunning) {
     EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
 }
 
+// Two close requests at once (two uninstallers, an instance taking over) while the list cannot be
+// saved: the second one comes inside the first one's error box and is answered by it, so only one
+// error box is shown, and the program runs on.
+TEST_F(ProgramTest, CloseRequestsWhileTheSaveFailsShowOneErrorBox) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    Process p = Start({work.string()});
+    ASSERT_NE(ListWindow(p, "Work", true), nullptr);
+    fs::remove(work);
+    fs::create_directory(work); // the list file cannot be replaced by a file now
+
+    std::vector<Process> quits =
+        Process::StartTogether(ProgramPath("tyvoquit.exe"), {{}, {}}, folder.Path());
+    HWND box = WaitForMessageBox(p.Id(), "Tyvo To-do List", StartTime);
+    ASSERT_NE(box, nullptr) << "no error box";
+    // The request that came second returns while the first one's box is still up.
+    EXPECT_TRUE(WaitUntil([&] { return !quits[0].Running() || !quits[1].Running(); }, 20s))
+        << "the second request waits on a box of its own";
+    EXPECT_EQ(FindWindows({p.Id(), "#32770", "", true}).size(), 1u);
+    AnswerMessageBox(box, IDOK);
+    for (Process& quit : quits)
+        EXPECT_TRUE(quit.WaitForExit(30s).has_value());
+    EXPECT_TRUE(p.Running()) << "the program ended without its list";
+
+    fs::remove(work);
+    CloseRequest(p);
+    EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
+}
+
 // Windows ends the session without closing the tray form: the list and settings are saved all
 // the same.
 TEST_F(ProgramTest, SessionEndSavesTheListAndSettings) {
