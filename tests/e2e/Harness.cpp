@@ -450,6 +450,12 @@ void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target) {
     SetForegroundWindow(foreground);
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == foreground; }, milliseconds(2000)))
         << "could not make the window the foreground window";
+    SendKeys(virtualKeys);
+    PumpFor(milliseconds(100));
+    if (!target) ShowWindow(ownWindow, SW_HIDE);
+}
+
+void SendKeys(std::initializer_list<WORD> virtualKeys) {
     std::vector<INPUT> inputs;
     for (WORD key : virtualKeys) {
         INPUT input{};
@@ -465,8 +471,6 @@ void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target) {
         inputs.push_back(input);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    PumpFor(milliseconds(100));
-    if (!target) ShowWindow(ownWindow, SW_HIDE);
 }
 
 void DragMouse(HWND window, POINT from, POINT to) {

@@ -25,6 +25,7 @@
 //   PressKeys({VK_CONTROL, VK_OEM_2})  key input (SendInput): pressed in order, released in
 //   reverse;
 //                                      given a window, makes it the foreground window first
+//   SendKeys({VK_CONTROL, 'S'})        the same to the foreground window at once, no waits
 //   DragMouse(window, from, to)        the left button pressed at `from`, the mouse moved to `to`
 //                                      and released there (screen points, SendInput)
 //   BroadcastListener listener("TyvoTodoListClose");  a window of ours that records the message
@@ -161,6 +162,8 @@ void AnswerMessageBox(HWND box, int buttonId = IDOK);
 // Without a target, the keys go through a small window of the test process: enough for a global
 // hot key. With one, the target is made the foreground window and receives them.
 void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target = nullptr);
+// The same key input to the foreground window as it is, at once: no waiting before or after.
+void SendKeys(std::initializer_list<WORD> virtualKeys);
 
 // A drag with the left mouse button, as a user makes it: the window (under `from`) is made the
 // foreground window, the mouse moves to `from`, the button goes down, the mouse moves to `to` in a
