@@ -239,21 +239,23 @@ std::optional<std::string> RegistrySandbox::Value(const char* subKey, const char
 }
 
 void RegistrySandbox::SetSetting(const char* name, const std::string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
+    SetRawSetting(name, REG_SZ, std::string(text.c_str(), text.size() + 1));
 }
 
 void RegistrySandbox::SetSetting(const char* name, DWORD number) {
+    SetRawSetting(name, REG_DWORD,
+                  std::string(reinterpret_cast<const char*>(&number), sizeof number));
+}
+
+void RegistrySandbox::SetRawSetting(const char* name, DWORD type, const std::string& bytes) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                               &key, nullptr),
               ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    EXPECT_EQ(RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS)
+        << name;
     RegCloseKey(key);
 }
 

@@ -100,6 +100,8 @@ public:
     static std::optional<std::string> Setting(const char* name) { return Value(SettingsKey, name); }
     static void SetSetting(const char* name, const std::string& text);
     static void SetSetting(const char* name, DWORD number);
+    // A value of any registry type with exactly these bytes.
+    static void SetRawSetting(const char* name, DWORD type, const std::string& bytes);
 
 private:
     struct SavedValue {

@@ -368,6 +368,80 @@ TEST_F(ProgramTest, ListFileHeldAtStartUpIsNeverWrittenOver) {
     EXPECT_TRUE(FileBecomes(work, ListFile(WorkItems), 0ms));
 }
 
+// --- damaged settings
+
+// Every stored value damaged (the wrong kind, empty, huge, negative, no number, cut short): the
+// program starts to the end, sits in the tray, and the hot key shows the list window on the
+// screen. The four hot key values are damaged in ways that read as their defaults.
+TEST_F(ProgramTest, DamagedSettingsStillStartAndTheHotKeyShowsTheWindow) {
+    auto dword = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto text = [](const std::string& t) { return t + '\0'; };
+    const std::pair<DWORD, std::string> damaged[] = {
+        {REG_BINARY, "\x01\x02\x03"},
+        {REG_SZ, text("")},
+        {REG_SZ, text("twelve")},
+        {REG_SZ, text(std::string(3000, '9'))},
+        {REG_SZ, text("-2147483648")},
+        {REG_DWORD, dword(0x7FFFFFFF)},
+        {REG_DWORD, dword(0x80000000)},
+        {REG_DWORD, std::string("\x05", 1)},
+        {REG_QWORD, dword(1) + dword(1)},
+        {REG_MULTI_SZ, std::string("1\0\0", 3)},
+        {REG_SZ, "12"}, // no terminating zero
+    };
+    std::vector<std::string> names = {
+        "FontName",    "FontSize",   "CurrentFile", "Maximized",   "Top",
+        "Left",        "Width",      "Height",      "ShowToolBar", "ShowFilename",
+        "OptionsPage", "OptionsTop", "OptionsLeft", "NewItemText", "NewItemPriority",
+        "OpenDir1",    "OpenDir2",   "SaveDir1",    "SaveDir2",    "BackColor",
+        "AutoRun",     "Escape",     "Timer",       "TopItem"};
+    for (char letter = 'A'; letter <= 'P'; ++letter)
+        names.push_back(std::string("Color") + letter);
+    for (int n = 1; n <= 9; ++n)
+        for (const char* stem :
+             {"Name", "ForeColor", "BackColor", "Bold", "Italic", "Underline", "Strikethrough"})
+            names.push_back(stem + std::to_string(n));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto& [type, bytes] = damaged[i % std::size(damaged)];
+        RegistrySandbox::SetRawSetting(names[i].c_str(), type, bytes);
+    }
+    RegistrySandbox::SetRawSetting("HotCtrl", REG_BINARY, "\x01");
+    RegistrySandbox::SetSetting("HotShift", "twelve");
+    RegistrySandbox::SetSetting("HotAlt", "");
+    RegistrySandbox::SetSetting("HotVirtKey", std::string(3000, '9'));
+
+    Process p = Start();
+    ASSERT_NE(TrayForm(p), nullptr);
+    ASSERT_NE(TrayIconWindow(p.Id()), nullptr);
+    // The list window, whatever its file is called (not the about box, nor the preferences).
+    auto listWindow = [&] {
+        for (HWND w : FindWindows({p.Id(), FormClass, "", false})) {
+            const std::string caption = WindowText(w), title = "  -  Tyvo To-do List";
+            if (caption == "Tyvo To-do List" ||
+                (caption.size() >= title.size() &&
+                 caption.compare(caption.size() - title.size(), title.size(), title) == 0))
+                return w;
+        }
+        return HWND{};
+    };
+    ASSERT_TRUE(WaitUntil([&] { return listWindow() != nullptr; }, StartTime));
+    HWND list = listWindow();
+    EXPECT_EQ(WaitForMessageBox(p.Id(), "", 0ms), nullptr) << "a message at start-up";
+    EXPECT_FALSE(Visible(list));
+    PressKeys({VK_CONTROL, VK_OEM_2});
+    ASSERT_TRUE(WaitUntil([&] { return Visible(list); }, 5s))
+        << "the hot key did not show the list window";
+    HWND shown = list;
+    RECT r{}, work{};
+    GetWindowRect(shown, &r);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right &&
+                r.bottom <= work.bottom)
+        << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+    CloseRequest(p);
+    EXPECT_EQ(RegistrySandbox::Setting("HotVirtKey"), "191") << "the settings were not written";
+}
+
 // --- the tray menu
 
 // "About" in the tray menu shows the about box alone: the hidden list window stays hidden.
