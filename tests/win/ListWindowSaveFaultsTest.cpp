@@ -50,7 +50,8 @@ protected:
     }
 };
 
-// Each command that writes the list, with the write failing at each step in turn.
+// Each command that writes the list, or the list's text, with the write failing at each step in
+// turn.
 TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
     const struct {
         WriteStep step;
@@ -61,21 +62,35 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
         {WriteStep::Flush, ERROR_DISK_FULL},
         {WriteStep::Replace, ERROR_SHARING_VIOLATION},
     };
+    using Answers = std::function<void(winui::ScriptedDialogs&, const std::string& dir)>;
+    const Answers none = [](winui::ScriptedDialogs&, const std::string&) {};
+    auto save = [](const char* name) -> Answers {
+        return
+            [name](winui::ScriptedDialogs& d, const std::string& dir) { d.AnswerSave(dir + name); };
+    };
     struct Command {
         const char* name;
-        const char* target;     // the file the command writes
-        const char* saveAsName; // the Save As dialog's answer, if it asks
-        void (TForm1::*run)();  // run as the menu runs it: an error goes to the error box
-        bool endsWithTheWindow; // the close: the window stays while the save fails
+        const char* target;    // the file the command writes
+        bool text;             // it writes the list as text
+        Answers before, after; // the dialogs it shows before the write, and after it
+        void (TForm1::*run)(); // run as the menu runs it: an error goes to the error box
     };
     const Command commands[] = {
-        {"Save", "Start.tyl", nullptr, &TForm1::Save1Click, false},
-        {"Save As over a list", "Other.tyl", "Other.tyl", &TForm1::SaveAs1Click, false},
-        {"Save As to a new name", "New.tyl", "New.tyl", &TForm1::SaveAs1Click, false},
-        {"autosave", "Start.tyl", nullptr, &TForm1::Timer1Timer, false},
-        {"save step of New", "Start.tyl", nullptr, &TForm1::New1Click, false},
-        {"close", "Start.tyl", nullptr, nullptr, true},
+        {"Save", "Start.tyl", false, none, none, &TForm1::Save1Click},
+        {"Save As over a list", "Other.tyl", false, save("Other.tyl"), none, &TForm1::SaveAs1Click},
+        {"Save As to a new name", "New.tyl", false, save("New.tyl"), none, &TForm1::SaveAs1Click},
+        {"autosave", "Start.tyl", false, none, none, &TForm1::Timer1Timer},
+        {"save step of New", "Start.tyl", false, none, none, &TForm1::New1Click},
+        {"save step of Import", "Start.tyl", false, none,
+         [](winui::ScriptedDialogs& d, const std::string&) { d.AnswerOpen(std::nullopt); },
+         &TForm1::ImportfromTextFile1Click},
+        {"Export over a text file", "Notes.txt", true, save("Notes.txt"), none,
+         &TForm1::Exportastext1Click},
+        {"Export to a new name", "List.txt", true, save("List.txt"), none,
+         &TForm1::Exportastext1Click},
+        {"close", "Start.tyl", false, none, none, nullptr},
     };
+    const std::vector<std::string> files = {"Notes.txt", "Other.tyl", "Start.tyl"};
     for (const Command& c : commands) {
         for (const auto& fault : faults) {
             SCOPED_TRACE(std::string(c.name) + ", step " +
@@ -85,19 +100,25 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
             std::filesystem::create_directories(dir);
             dialogs = winui::ScriptedDialogs();
             store = core::MemorySettingsStore();
+            WriteBytes(dir + "Notes.txt", "notes\r\n");
             TForm1& f = Changed();
-            if (c.endsWithTheWindow) f.Show();
-            const std::string start = ReadBytes(dir + "Start.tyl");
-            const std::string other = ReadBytes(dir + "Other.tyl");
+            const bool closes = !c.run;
+            if (closes) f.Show();
+            std::vector<std::string> before;
+            for (const std::string& name : files)
+                before.push_back(ReadBytes(dir + name));
             const std::string list = Outline(f.TV);
             const std::string target = dir + c.target;
             auto run = [&](bool fails) {
-                if (c.saveAsName) dialogs.AnswerSave(dir + c.saveAsName);
-                if (fails) dialogs.AnswerMessage(winui::MsgResult::OK);
-                if (c.run)
-                    winui::Guard([&] { (f.*c.run)(); });
+                c.before(dialogs, dir);
+                if (fails)
+                    dialogs.AnswerMessage(winui::MsgResult::OK);
                 else
+                    c.after(dialogs, dir);
+                if (closes)
                     f.Close();
+                else
+                    winui::Guard([&] { (f.*c.run)(); });
             };
 
             winui::SetWriteFaultForTests(
@@ -106,13 +127,12 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
             run(true);
             winui::SetWriteFaultForTests({});
             EXPECT_EQ(Errors(), std::vector<std::string>{CannotCreate(target, fault.code)});
-            EXPECT_EQ(ReadBytes(dir + "Start.tyl"), start);
-            EXPECT_EQ(ReadBytes(dir + "Other.tyl"), other);
-            EXPECT_EQ(Files(), (std::vector<std::string>{"Other.tyl", "Start.tyl"}))
-                << "no temporary file, no new file";
+            for (size_t i = 0; i < files.size(); ++i)
+                EXPECT_EQ(ReadBytes(dir + files[i]), before[i]) << files[i];
+            EXPECT_EQ(Files(), files) << "no temporary file, no new file";
             EXPECT_EQ(Outline(f.TV), list) << "the list in the window is as it was";
             EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
-            if (c.endsWithTheWindow) {
+            if (closes) {
                 EXPECT_TRUE(f.IsVisible()) << "the window closed without its list";
                 EXPECT_TRUE(store.Writes.empty()) << "settings written after a failed save";
             }
@@ -120,8 +140,8 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
             // The same command again, with nothing in the way.
             run(false);
             EXPECT_EQ(Errors().size(), 1u);
-            EXPECT_EQ(OutlineOf(target), list);
-            if (c.endsWithTheWindow) {
+            EXPECT_EQ(c.text ? ReadBytes(target) : OutlineOf(target), list);
+            if (closes) {
                 EXPECT_FALSE(f.IsVisible());
             }
         }

@@ -157,7 +157,9 @@ TEST_F(TextExchangeTest, ExportCancelledOrFailingLeavesTheFileAsItWas) {
     f.Exportastext1->Click();
     EXPECT_EQ(ReadBytes(dir + "Export.txt"), "kept");
 
-    winui::SetReplaceFaultForTests([] { return false; }); // a full disk
+    winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
+        return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
+    }); // a full disk
     dialogs.AnswerSave(dir + "Export.txt");
     RunExpectingError(f.Exportastext1);
     EXPECT_EQ(Last().text.rfind("Cannot create file \"" + dir + "Export.txt\". ", 0), 0u)
@@ -297,7 +299,9 @@ TEST_F(TextExchangeTest, ImportOfAFileThatCannotBeOpenedLeavesTheList) {
 
 TEST_F(TextExchangeTest, ImportWhenTheListCannotBeWrittenStopsBeforeTheDialog) {
     TForm1& f = Shopping();
-    winui::SetReplaceFaultForTests([] { return false; });
+    winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
+        return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
+    });
     const std::string start = StartBytes();
     RunExpectingError(f.ImportfromTextFile1);
     EXPECT_EQ(Last().text.rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0), 0u)
