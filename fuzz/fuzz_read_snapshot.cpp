@@ -1,5 +1,6 @@
 // Any bytes as a list file: reading never fails but with core::Error, and whatever the reader left
-// in the tree (also after an error) writes out and reads back to the very same bytes.
+// in the tree (also after an error) writes out and reads back to the very same bytes, whose text
+// part is the tree's text.
 #include "core/Error.h"
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
@@ -34,6 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     core::ReadSnapshot(again, first, writePriority); // must not throw: the writer's own bytes
     if (core::WriteSnapshot(again, writePriority) != first) {
         std::fprintf(stderr, "a written list reads back differently\n");
+        std::abort();
+    }
+
+    // The text part (what Copy all takes) is the writer's text of the same tree, and of any
+    // bytes a part of their end.
+    std::string text;
+    core::WriteTreeText(tree, text);
+    const std::string_view part = core::TextPart(bytes);
+    if (core::TextPart(first) != text ||
+        (!part.empty() && part != bytes.substr(bytes.size() - part.size()))) {
+        std::fprintf(stderr, "the text part is not the list's text\n");
         std::abort();
     }
     return 0;
