@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
-.PHONY: all deps build test test-native test-win run dist bench fuzz clean
+.PHONY: all deps build test test-native test-win run dist bench fuzz soak clean
 
 all: build
 
@@ -29,6 +29,9 @@ bench: build
 
 fuzz: deps
 	@scripts/fuzz.sh
+
+soak: build
+	@scripts/soak.sh
 
 clean:
 	rm -rf build dist
