@@ -179,7 +179,11 @@ bool IsFirstStart(const ListValues& values) {
 
 bool ReadSettings(SettingsStore& store, const std::string& programFolder, Settings& s,
                   const SettingReadHook& onRead) {
-    const Settings defaults = DefaultSettings(programFolder);
+    return ReadSettings(store, DefaultSettings(programFolder), s, onRead);
+}
+
+bool ReadSettings(SettingsStore& store, const Settings& defaults, Settings& s,
+                  const SettingReadHook& onRead) {
     auto done = [&](std::string_view name) {
         if (onRead) onRead(name, s);
     };

@@ -66,6 +66,9 @@ using SettingReadHook = std::function<void(std::string_view name, const Settings
 // (the caller then writes the autorun values); otherwise returns false.
 bool ReadSettings(SettingsStore& store, const std::string& programFolder, Settings& settings,
                   const SettingReadHook& onRead = {});
+// The same with the defaults given (DefaultSettings with another default list, say).
+bool ReadSettings(SettingsStore& store, const Settings& defaults, Settings& settings,
+                  const SettingReadHook& onRead = {});
 
 // Writes every value in the writing order. A custom colour entry is written unless it contains
 // "FFFFFFFF" (undefined) or is shorter than "ColorA=" (empty): the value name is its first 6

@@ -18,6 +18,7 @@ namespace {
 constexpr int kToolbarHeight = 30;
 const char* const kListFilter = "Tyvo To-do List Files (*.tyl)|*.tyl";
 const char* const kListExt = "tyl";
+const char* const kDefaultList = "Default.tyl";
 const char* const kTextFilter = "Text Files (*.txt)|*.txt";
 const char* const kTextExt = "txt";
 
@@ -275,8 +276,10 @@ void TForm1::FormCreate() {
     CutIndex = -1;
     CopyIndex = -1;
     // 5. Every setting, each applied as soon as it is read.
+    core::Settings defaults = core::DefaultSettings(env_.programFolder);
+    if (!env_.listFolder.empty()) defaults.CurrentFile = env_.listFolder + kDefaultList;
     bool firstStart = core::ReadSettings(
-        store_, env_.programFolder, Settings,
+        store_, defaults, Settings,
         [this](std::string_view name, const core::Settings& s) { ApplySetting(name, s); });
     KeepWithinReach();
     // 6. First start: the category table is in place already; the autorun values follow.

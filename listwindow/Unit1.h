@@ -26,8 +26,11 @@ class TAboutForm;
 struct ListWindowEnv {
     core::SettingsStore* store = nullptr; // the settings (the registry in the program)
     std::string programFolder;            // ends with a path separator
-    std::string exePath;                  // the program file, for the autorun values
-    std::string argument;                 // the first command-line argument, or empty
+    // Where the default list "Default.tyl" lives, ending with a path separator; empty: the
+    // program's folder.
+    std::string listFolder;
+    std::string exePath;  // the program file, for the autorun values
+    std::string argument; // the first command-line argument, or empty
     // Writes both autorun values (the registry's Run keys in the program).
     std::function<void(const std::string& exePath)> writeAutoRun;
     // Ends the program ("Exit Completely", after the close query).

@@ -5,6 +5,7 @@
 #include "preferences/Unit2.h"
 #include "tray/TrayUnit.h"
 #include "winui/Application.h"
+#include "winui/FileIO.h"
 #include "winui/HtmlHelp.h"
 #include "winui/RegistryStore.h"
 
@@ -38,6 +39,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ListWindowEnv env;
     env.store = &store;
     env.programFolder = exe.substr(0, exe.find_last_of("\\/") + 1);
+    env.listFolder = winui::DefaultListFolder(env.programFolder, "Default.tyl");
     env.exePath = exe;
     env.argument = argument;
     env.writeAutoRun = [](const std::string& path) { winui::WriteAutoRun(path); };

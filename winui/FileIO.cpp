@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 namespace winui {
 
@@ -210,6 +211,31 @@ std::string SystemErrorText(unsigned long code) {
 
 bool FileExists(const std::string& path) {
     return StampOf(path).exists;
+}
+
+std::string DefaultListFolder(const std::string& programFolder, const std::string& listName) {
+    if (FileExists(programFolder + listName)) return programFolder;
+    // A file of our own made and gone at once: the plain test of the right to make files there.
+    const std::wstring probe =
+        SystemPath(programFolder) + L"~tyvo" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
+    DWORD code = FaultAt(WriteStep::Create);
+    if (!code) {
+        HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            code = LastError(ERROR_ACCESS_DENIED);
+        else
+            ::CloseHandle(h);
+    }
+    // A probe left by a program that was killed just then is no reason to move the list.
+    if (!code || code == ERROR_FILE_EXISTS) return programFolder;
+    char documents[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
+        return programFolder;
+    std::string folder = documents;
+    if (folder.empty()) return programFolder;
+    if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    return folder;
 }
 
 FileStamp StampOf(const std::string& path) {

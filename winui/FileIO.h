@@ -52,4 +52,10 @@ void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook);
 
 bool FileExists(const std::string& path);
 
+// Where a program keeps the list it starts with when none was chosen yet: its own folder, when the
+// user can make files there or the list is there already; otherwise (a program installed for all
+// users, whose folder a standard user cannot write) the user's Documents folder. Both end with a
+// path separator. The test of the folder is the Create step of a write (SetWriteFaultForTests).
+std::string DefaultListFolder(const std::string& programFolder, const std::string& listName);
+
 } // namespace winui

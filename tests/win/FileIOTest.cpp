@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <string>
@@ -15,9 +16,9 @@ namespace {
 
 // A fresh folder under the temporary folder; given a length, nested folders make its path
 // exactly that long. Removed with its content.
-class Folder {
+class ScratchFolder {
 public:
-    explicit Folder(size_t length = 0) {
+    explicit ScratchFolder(size_t length = 0) {
         char temp[MAX_PATH] = {};
         ::GetTempPathA(MAX_PATH, temp);
         root_ = std::string(temp) + "tyvo-fileio-" + std::to_string(::GetCurrentProcessId());
@@ -30,9 +31,9 @@ public:
         }
         path_ += "\\";
     }
-    ~Folder() { Remove(Long(root_)); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
+    ~ScratchFolder() { Remove(Long(root_)); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& Path() const { return path_; } // ends with a backslash
 
@@ -90,7 +91,7 @@ private:
 } // namespace
 
 TEST(FileIOTest, StampsTellTheVersionsOfAFileApart) {
-    Folder folder;
+    ScratchFolder folder;
     std::string file = folder.Path() + "List.tyl";
     EXPECT_FALSE(winui::StampOf(file).exists);
 
@@ -105,12 +106,13 @@ TEST(FileIOTest, StampsTellTheVersionsOfAFileApart) {
     folder.Write("List.tyl", "another version");
     EXPECT_NE(winui::StampOf(file), written);
 
-    folder.MakeFolder("Folder.tyl");
-    EXPECT_FALSE(winui::StampOf(folder.Path() + "Folder.tyl").exists) << "a folder is no file";
+    folder.MakeFolder("ScratchFolder.tyl");
+    EXPECT_FALSE(winui::StampOf(folder.Path() + "ScratchFolder.tyl").exists)
+        << "a folder is no file";
 }
 
 TEST(FileIOTest, CreateNewWholeFileNeverWritesOverAFile) {
-    Folder folder;
+    ScratchFolder folder;
     std::string file = folder.Path() + "Copy.tyl";
     folder.Write("Copy.tyl", "someone else's");
     EXPECT_EQ(winui::CreateNewWholeFile(file, "mine"), std::nullopt);
@@ -126,7 +128,7 @@ TEST(FileIOTest, CreateNewWholeFileNeverWritesOverAFile) {
 
 // A list that opened fine saves fine, however long its folder's path.
 TEST(FileIOTest, SavesInAFolderWithALongPath) {
-    Folder folder(250);
+    ScratchFolder folder(250);
     ASSERT_EQ(folder.Path().size(), 251u);
     std::string file = folder.Path() + "L.tyl";
     for (const char* data : {"created", "replaced"}) {
@@ -141,7 +143,7 @@ TEST(FileIOTest, SavesInAFolderWithALongPath) {
 // A write that was killed leaves its temporary file; the next successful write of that file
 // removes it, and nothing else.
 TEST(FileIOTest, TheNextWriteRemovesTemporaryFilesLeftBehind) {
-    Folder folder;
+    ScratchFolder folder;
     const std::vector<std::string> leftovers = {"Work.tyl.~0123abcd.tmp", "Work.tyl.~ffffffff.tmp",
                                                 "work.TYL.~00000000.tmp"};
     const std::vector<std::string> others = {
@@ -187,7 +189,7 @@ TEST(FileIOTest, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
     const std::string data(100000, 'n'); // written in part before a failed write step
     for (const auto& fault : faults) {
         SCOPED_TRACE(static_cast<int>(fault.step));
-        Folder folder;
+        ScratchFolder folder;
         std::string file = folder.Path() + "List.tyl";
         std::string fresh = folder.Path() + "New.tyl";
         folder.Write("List.tyl", "old");
@@ -220,7 +222,7 @@ TEST(FileIOTest, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
 
 // A list file marked read-only is never replaced; once the mark is gone, it is.
 TEST(FileIOTest, AReadOnlyFileIsNotReplaced) {
-    Folder folder;
+    ScratchFolder folder;
     std::string file = folder.Path() + "List.tyl";
     folder.Write("List.tyl", "old");
     ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -239,4 +241,37 @@ TEST(FileIOTest, AReadOnlyFileIsNotReplaced) {
     winui::ReplaceWholeFile(file, "new");
     EXPECT_EQ(winui::ReadWholeFile(file), "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"List.tyl"});
+}
+
+// The list a program starts with lives in its folder, unless the user cannot make files there
+// (a program installed for all users): then in the user's Documents folder. A list that is in the
+// program's folder already stays there.
+TEST(FileIOTest, TheDefaultListGoesToDocumentsOnlyWhenTheProgramsFolderCannotBeWritten) {
+    char documents[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(
+        ::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)));
+    const std::string inDocuments = std::string(documents) + "\\";
+    const struct {
+        const char* name;
+        bool writable;
+        bool listThere;
+        bool inProgramFolder;
+    } cases[] = {
+        {"writable", true, false, true},
+        {"not writable", false, false, false},
+        {"not writable, the list there", false, true, true},
+        {"writable, the list there", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        if (c.listThere) folder.Write("Default.tyl", "");
+        winui::SetWriteFaultForTests([&](winui::WriteStep s) -> unsigned long {
+            return !c.writable && s == winui::WriteStep::Create ? ERROR_ACCESS_DENIED : 0;
+        });
+        const std::string chosen = winui::DefaultListFolder(folder.Path(), "Default.tyl");
+        winui::SetWriteFaultForTests({});
+        EXPECT_EQ(chosen, c.inProgramFolder ? folder.Path() : inDocuments);
+        EXPECT_EQ(folder.Names().size(), c.listThere ? 1u : 0u) << "the test of the folder stays";
+    }
 }

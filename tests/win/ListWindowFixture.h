@@ -54,7 +54,8 @@ inline std::string Outline(const core::ItemTree& tree) {
 
 inline std::string Outline(const std::vector<Item>& items) {
     std::string out;
-    for (const Item& it : items) out += std::string(static_cast<size_t>(it.level), '\t') + it.text + "\r\n";
+    for (const Item& it : items)
+        out += std::string(static_cast<size_t>(it.level), '\t') + it.text + "\r\n";
     return out;
 }
 
@@ -79,7 +80,8 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/' || c == '\\') c = '_';
-        dir = std::string(temp) + "tyvo-" + name + "-" + std::to_string(::GetCurrentProcessId()) + "\\";
+        dir = std::string(temp) + "tyvo-" + name + "-" + std::to_string(::GetCurrentProcessId()) +
+              "\\";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         winui::SetDialogs(&dialogs);
@@ -107,6 +109,7 @@ protected:
         env.writeAutoRun = [this](const std::string& exe) { autoRunWrites.push_back(exe); };
         env.terminate = [this] { ++terminations; };
         env.hotKeyWindow = hotKeyWindow;
+        env.listFolder = listFolder;
         form = std::make_unique<TForm1>(std::move(env));
         form->Create();
         Pump();
@@ -138,6 +141,7 @@ protected:
     std::vector<std::string> autoRunWrites;
     int terminations = 0;
     HWND hotKeyWindow = nullptr; // the window the list window registers the hot key on
+    std::string listFolder;      // where the default list lives; empty: the program's folder
     std::unique_ptr<TForm1> form;
 };
 

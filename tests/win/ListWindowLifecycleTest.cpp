@@ -220,6 +220,28 @@ TEST_F(ListWindowTest, CloseWithItemsAndNoFileAsksSaveAsAndCancelStillHides) {
     EXPECT_EQ(store.ReadString("CurrentFile", "x"), "");
 }
 
+// Where the program's folder cannot be written, the default list lives in another folder: the
+// first close with items saves it there. A list chosen before (stored) is where it was.
+TEST_F(ListWindowTest, TheDefaultListLivesInTheListFolderGiven) {
+    listFolder = dir + "Documents\\";
+    std::filesystem::create_directories(listFolder);
+    TForm1& f = Make();
+    EXPECT_EQ(f.CurrentFile, listFolder + "Default.tyl");
+    EXPECT_EQ(f.Caption(), "Default  -  Tyvo To-do List");
+    f.NewBtnClick();
+    f.Edit1Exit();
+    f.FormCloseQuery();
+    core::MemoryTree saved;
+    core::ReadSnapshot(saved, ReadBytes(listFolder + "Default.tyl"), 2);
+    EXPECT_EQ(Outline(saved), "New Item\r\n");
+    EXPECT_EQ(store.ReadString("CurrentFile", ""), listFolder + "Default.tyl");
+    EXPECT_EQ(store.ReadString("OpenDir1", "x"), "") << "the dialogs' folders are as before";
+
+    form.reset();
+    store.SetString("CurrentFile", dir + "Elsewhere.tyl");
+    EXPECT_EQ(Make().CurrentFile, dir + "Elsewhere.tyl");
+}
+
 TEST_F(ListWindowTest, FailingSaveStopsTheCloseAndWritesNoSettings) {
     TForm1& f = MakeWith(kWork);
     f.CurrentFile = dir + "no such folder\\List.tyl";
