@@ -52,6 +52,12 @@ fs::file_time_type Written(const fs::path& file) {
     return fs::last_write_time(file, error);
 }
 
+// Puts a file's time an hour back: the file times read here have whole seconds, and a save in the
+// same second as the file's last write would look like no save at all.
+void Age(const fs::path& file) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
 class StartRaceTest : public ::testing::Test {
 protected:
     void SetUp() override { exe = folder.Stage(Program); }
@@ -123,6 +129,8 @@ TEST_F(StartRaceTest, TwoWithFilesOneTakesOverFromTheOther) {
     fs::path home = Stage("Home.tyl", homeItems);
     for (int round = 0; round < Rounds(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        Age(work);
+        Age(home);
         const auto before = std::max(Written(work), Written(home));
         std::vector<Process> p = StartTogether({{work.string()}, {home.string()}});
         ASSERT_TRUE(p[0].Started() && p[1].Started());
@@ -159,6 +167,8 @@ TEST_F(StartRaceTest, TwoTakingOverAtOnceLeaveExactlyOne) {
         ASSERT_NE(VisibleListWindow(running, "First"), nullptr);
         fs::remove(first);
 
+        Age(second);
+        Age(third);
         const auto before = std::max(Written(second), Written(third));
         std::vector<Process> p = StartTogether({{second.string()}, {third.string()}});
         Process* left = TheOneLeft({&running, &p[0], &p[1]});
