@@ -44,10 +44,16 @@ std::vector<Item> LargeList(int count) {
     return items;
 }
 
-// The list after Duplicate Item on its selected last item: a copy after it, selected instead.
-std::vector<Item> Duplicated(std::vector<Item> items) {
-    Item copy = items.back();
+// The list after Duplicate Item pressed `copies` times on its selected last item: each press
+// adds a copy after it, selected instead. Linear in the list's length (the kill loop compares
+// hundreds of times against lists of 100,000 items).
+std::vector<Item> Duplicated(std::vector<Item> items, int copies) {
+    if (copies == 0) return items;
+    const Item copy = items.back();
     items.back().selected = 0;
+    Item plain = copy;
+    plain.selected = 0;
+    items.insert(items.end(), static_cast<size_t>(copies - 1), plain);
     items.push_back(copy);
     return items;
 }
@@ -79,10 +85,7 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
         std::memcpy(&count, bytes.data(), 4);
         const int copies = count - static_cast<int>(base.size());
         if (copies < 0 || copies > 100000) return std::nullopt;
-        std::vector<Item> items = base;
-        for (int i = 0; i < copies; ++i)
-            items = Duplicated(std::move(items));
-        if (ListFile(items) != bytes) return std::nullopt;
+        if (ListFile(Duplicated(base, copies)) != bytes) return std::nullopt;
         return copies;
     };
 
