@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
-.PHONY: all deps build test test-native test-win run dist bench fuzz soak clean
+.PHONY: all deps build test test-native test-win run dist bench fuzz soak format clean
 
 all: build
 
@@ -32,6 +32,9 @@ fuzz: deps
 
 soak: build
 	@scripts/soak.sh
+
+format: deps
+	@scripts/format.sh
 
 clean:
 	rm -rf build dist

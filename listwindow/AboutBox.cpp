@@ -1,6 +1,6 @@
 #include "listwindow/AboutBox.h"
 
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Shell.h"
 
@@ -42,14 +42,14 @@ void SetFittingFont(winui::Label& label, winui::FontSpec font) {
 
 } // namespace
 
-TAboutForm::TAboutForm(TForm1& listWindow) : Form1(listWindow) {}
+AboutBox::AboutBox(ListWindow& listWindow) : listWindow_(listWindow) {}
 
-TAboutForm::~TAboutForm() {
+AboutBox::~AboutBox() {
     if (Handle()) ::DestroyWindow(Handle());
     if (background_) ::DeleteObject(background_);
 }
 
-void TAboutForm::Create() {
+void AboutBox::Create() {
     background_ = ::CreateSolidBrush(kColor);
     winui::FormParams p;
     p.caption = "About Tyvo To-do List";
@@ -62,43 +62,43 @@ void TAboutForm::Create() {
 
     HWND me = Handle();
     winui::FontSpec font; // "MS Sans Serif", 8 points: 11 pixels high
-    Image1.Create(me, MAKEINTRESOURCEA(IDB_ABOUT), {16, 16});
+    Picture.Create(me, MAKEINTRESOURCEA(IDB_ABOUT), {16, 16});
 
-    Label1.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
-    SetFittingFont(Label1, {"Comic Sans MS", 18, true}); // 24 pixels high
-    Label1.SetTextColor(kNavy);
+    MakerLabel.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
+    SetFittingFont(MakerLabel, {"Comic Sans MS", 18, true}); // 24 pixels high
+    MakerLabel.SetTextColor(kNavy);
 
-    Label2.Create(me, kWebSiteText, {136, 64, 178, 13}, SS_CENTER);
-    Label2.SetFont(font);
-    Label2.SetTextColor(kBlue);
-    Label2.OnClick = [this] { Label2Click(); };
+    WebSiteLink.Create(me, kWebSiteText, {136, 64, 178, 13}, SS_CENTER);
+    WebSiteLink.SetFont(font);
+    WebSiteLink.SetTextColor(kBlue);
+    WebSiteLink.OnClick = [this] { WebSiteLinkClick(); };
 
-    Label3.Create(me, kSupportAddress, {136, 88, 178, 13}, SS_CENTER);
-    Label3.SetFont(font);
-    Label3.SetTextColor(kBlue);
-    Label3.OnClick = [this] { Label3Click(); };
+    SupportLink.Create(me, kSupportAddress, {136, 88, 178, 13}, SS_CENTER);
+    SupportLink.SetFont(font);
+    SupportLink.SetTextColor(kBlue);
+    SupportLink.OnClick = [this] { SupportLinkClick(); };
 
-    Label4.Create(me, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER);
-    SetFittingFont(Label4, {"MS Sans Serif", 10, true}); // 13 pixels high
+    VersionLabel.Create(me, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER);
+    SetFittingFont(VersionLabel, {"MS Sans Serif", 10, true}); // 13 pixels high
 
     FormCreate();
 }
 
-void TAboutForm::FormCreate() {
+void AboutBox::FormCreate() {
     // Start-up with a preferences file: the preferences dialog opens on it, modally, before the
     // program's message loop runs.
-    if (Form1.PendingPrefsFile) Form1.Options1Click();
+    if (listWindow_.PendingPrefsFile) listWindow_.PreferencesClick();
 }
 
-void TAboutForm::Label2Click() {
+void AboutBox::WebSiteLinkClick() {
     winui::shell().Open(Handle(), kWebSite);
 }
 
-void TAboutForm::Label3Click() {
+void AboutBox::SupportLinkClick() {
     winui::shell().Open(Handle(), kSupportMail);
 }
 
-void TAboutForm::OnShortCut(UINT key, bool& handled) {
+void AboutBox::OnShortCut(UINT key, bool& handled) {
     // A polished about box also closes with Escape.
     if (key == VK_ESCAPE) {
         Close();
@@ -106,7 +106,7 @@ void TAboutForm::OnShortCut(UINT key, bool& handled) {
     }
 }
 
-LRESULT TAboutForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT AboutBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND: {
         RECT r{};

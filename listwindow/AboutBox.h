@@ -1,4 +1,4 @@
-// TAboutForm: the about box. The maker, its web site and support address as links, the version.
+// AboutBox: the about box. The maker, its web site and support address as links, the version.
 // Made once at start-up and shown modally from the list window's Help menu and the tray menu.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-class TForm1;
+class ListWindow;
 
 // Quenby Software's addresses. They lie under example.com, a domain reserved for examples, until
 // the maker has a site of its own.
@@ -17,22 +17,22 @@ inline const std::string kProductPage = kWebSite + "/tyvotodolist/";
 inline const std::string kSupportAddress = "support@quenby.example.com";
 inline const std::string kSupportMail = "mailto:" + kSupportAddress + "?subject=Tyvo To-do List";
 
-class TAboutForm : public winui::Form {
+class AboutBox : public winui::Form {
 public:
-    explicit TAboutForm(TForm1& listWindow);
-    ~TAboutForm() override;
+    explicit AboutBox(ListWindow& listWindow);
+    ~AboutBox() override;
 
     // Makes the (hidden) window and its controls, then runs FormCreate.
     void Create();
 
-    winui::Image Image1;
-    winui::Label Label1;     // the maker
-    winui::LinkLabel Label2; // the web site
-    winui::LinkLabel Label3; // the support address
-    winui::Label Label4;     // product and version
+    winui::Image Picture;
+    winui::Label MakerLabel;
+    winui::LinkLabel WebSiteLink;
+    winui::LinkLabel SupportLink;
+    winui::Label VersionLabel; // product and version
 
-    void Label2Click();
-    void Label3Click();
+    void WebSiteLinkClick();
+    void SupportLinkClick();
 
     static constexpr COLORREF kColor = 15528692; // RGB(244, 242, 236)
     static constexpr int kClientWidth = 335;
@@ -45,6 +45,6 @@ protected:
 private:
     void FormCreate();
 
-    TForm1& Form1;
+    ListWindow& listWindow_;
     HBRUSH background_ = nullptr;
 };

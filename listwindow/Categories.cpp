@@ -1,10 +1,10 @@
 // Category commands: the two category menus (main menu and the tree's context menu), their
 // captions and check marks, and the right button in the tree.
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
 using winui::MenuItem;
 
-void TForm1::SetPriorityMenuItem(MenuItem& item, int n) {
+void ListWindow::SetPriorityMenuItem(MenuItem& item, int n) {
     if (!core::ValidCategory(n)) return;
     const std::string& name = Settings.Categories[n].Name;
     // A name in parentheses hides the category from both menus; its keys still work.
@@ -16,44 +16,44 @@ void TForm1::SetPriorityMenuItem(MenuItem& item, int n) {
     }
 }
 
-bool TForm1::SetSelectedCategory(MenuItem& sender) {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
-    if (!sel || !TV.Record(sel)) return false;
+bool ListWindow::SetSelectedCategory(MenuItem& sender) {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
+    if (!sel || !Tree.Record(sel)) return false;
     // One undo step per choice, also when the item has that category already.
     History.TakeSnapshot();
     sender.SetChecked(true);
-    TV.Record(sel)->Category = sender.Tag();
+    Tree.Record(sel)->Category = sender.Tag();
     return true;
 }
 
-void TForm1::Priority11Click(MenuItem& sender) {
-    if (SetSelectedCategory(sender)) TV.Invalidate();
+void ListWindow::CategoryMenuClick(MenuItem& sender) {
+    if (SetSelectedCategory(sender)) Tree.Invalidate();
 }
 
-void TForm1::PopPriority11Click(MenuItem& sender) {
+void ListWindow::ContextCategoryClick(MenuItem& sender) {
     if (!SetSelectedCategory(sender)) return;
-    TVChange(); // the main menu's mark follows the new category
-    TV.Invalidate();
+    TreeSelectionChange(); // the main menu's mark follows the new category
+    Tree.Invalidate();
 }
 
-void TForm1::CheckCategoryOf(core::Node n, const std::array<MenuItem*, 10>& items) {
-    const core::TItemRec* rec = n ? TV.Record(n) : nullptr;
+void ListWindow::CheckCategoryOf(core::Node n, const std::array<MenuItem*, 10>& items) {
+    const core::TItemRec* rec = n ? Tree.Record(n) : nullptr;
     if (rec && core::ValidCategory(rec->Category)) items[rec->Category]->SetChecked(true);
 }
 
-void TForm1::TVChange() {
-    CheckCategoryOf(TV.Selected(), Priority);
+void ListWindow::TreeSelectionChange() {
+    CheckCategoryOf(Tree.Selected(), CategoryMenu);
 }
 
-void TForm1::TVMouseDown(winui::MouseButton button, int x, int y) {
+void ListWindow::TreeMouseDown(winui::MouseButton button, int x, int y) {
     if (button != winui::MouseButton::Right) return;
-    if (core::Node at = TV.HitTest({x, y}).node) {
-        TV.Select(at);
-    } else if (core::Node last = TV.LastInOrder()) {
+    if (core::Node at = Tree.HitTest({x, y}).node) {
+        Tree.Select(at);
+    } else if (core::Node last = Tree.LastInOrder()) {
         // Below the items: the last one in tree order. Selecting opens its collapsed ancestors
         // and scrolls it into view.
-        TV.Select(last);
+        Tree.Select(last);
     }
-    CheckCategoryOf(TV.Selected(), PopPriority);
+    CheckCategoryOf(Tree.Selected(), ContextCategoryMenu);
 }

@@ -1,52 +1,52 @@
 // The item clipboard: Cut marks an item with its sub-items for the next Paste to move there; Copy
 // keeps one item's text and category for every later Paste to insert as a new item. Neither
 // touches the system clipboard.
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
-void TForm1::Cut1Click() {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
+void ListWindow::CutItemClick() {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
     if (!sel) return; // an empty list: nothing to cut
     ClearCutMarks();
-    CutIndex = TV.IndexOf(sel);
-    core::SetSubtreeCutMarks(TV, sel, true);
+    CutIndex = Tree.IndexOf(sel);
+    core::SetSubtreeCutMarks(Tree, sel, true);
     CopyIndex = -1;
 }
 
-void TForm1::Copy1Click() {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
+void ListWindow::CopyItemClick() {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
     if (!sel) return; // an empty list: nothing to copy
-    CopyIndex = TV.IndexOf(sel);
-    CopyText = TV.Text(sel);
-    CopyCategory = core::CategoryOf(TV, sel, Settings.NewItemPriority);
+    CopyIndex = Tree.IndexOf(sel);
+    CopyText = Tree.Text(sel);
+    CopyCategory = core::CategoryOf(Tree, sel, Settings.NewItemPriority);
     ClearCutMarks();
 }
 
-void TForm1::Paste1Click() {
-    Edit1Exit();
-    core::Node target = TV.Selected();
+void ListWindow::PasteItemClick() {
+    CommitEdit();
+    core::Node target = Tree.Selected();
     if (CutIndex >= 0) {
         const int cut = CutIndex;
         // The snapshot clears the marks and uses the cut up, also when nothing moves.
         History.TakeSnapshot();
-        if (cut < TV.Count() && core::PasteCut(TV, TV.NodeAt(cut), target))
-            TV.EnsureVisible(TV.Selected());
+        if (cut < Tree.Count() && core::PasteCut(Tree, Tree.NodeAt(cut), target))
+            Tree.EnsureVisible(Tree.Selected());
     } else if (CopyIndex >= 0) {
         // The copy stays pending. Without a selected item (an empty list) the new item goes last
         // at the top level.
         History.TakeSnapshot();
-        core::Node n = target ? InsertAfter(target, CopyText) : TV.AddChild(nullptr, CopyText);
-        TV.Select(n);
+        core::Node n = target ? InsertAfter(target, CopyText) : Tree.AddChild(nullptr, CopyText);
+        Tree.Select(n);
         AttachNewRecord(n, CopyCategory);
-        TV.Invalidate();
+        Tree.Invalidate();
     }
 }
 
-bool TForm1::CancelCutOrCopy() {
+bool ListWindow::CancelCutOrCopy() {
     if (CutIndex < 0 && CopyIndex < 0) return false;
     ClearCutMarks();
     CopyIndex = -1;
-    TV.Invalidate();
+    Tree.Invalidate();
     return true;
 }

@@ -1,6 +1,6 @@
 // Item drawing: every item in its category's colours and font styles, a cut item faded, the
 // selected item with a focus rectangle, the item under the in-place editor left blank.
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
 #include <windows.h>
 
@@ -45,25 +45,26 @@ void PaintLabel(HDC dc, const RECT& r, const std::string& text, const ItemLook& 
 
 } // namespace
 
-void TForm1::TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args) {
+void ListWindow::TreeDrawItem(winui::ItemDrawArgs& args) {
     // The editor stands on an empty row: its item is not drawn at all.
-    if (Editing && EditIndex >= 0 && EditIndex < TV.Count() && args.node == TV.NodeAt(EditIndex)) {
+    if (Editing && EditIndex >= 0 && EditIndex < Tree.Count() &&
+        args.node == Tree.NodeAt(EditIndex)) {
         args.defaultDraw = false;
         return;
     }
     args.defaultDraw = true;
     const bool postPaint = args.stage == winui::DrawStage::PostPaint;
-    const RECT r = postPaint ? TV.TextRect(args.node) : RECT{};
+    const RECT r = postPaint ? Tree.TextRect(args.node) : RECT{};
     // An item without a record (or with a number the table has no entry for) is left to the
     // control's own drawing.
-    const core::TItemRec* rec = TV.Record(args.node);
+    const core::TItemRec* rec = Tree.Record(args.node);
     const bool painted = rec && core::ValidCategory(rec->Category);
     if (painted) {
         const core::TCatRec& cat = Settings.Categories[static_cast<size_t>(rec->Category)];
-        ItemLook look{itemFonts_.Get(TV.GetFont(), cat.Bold, cat.Italic, cat.Underline),
+        ItemLook look{itemFonts_.Get(Tree.GetFont(), cat.Bold, cat.Italic, cat.Underline),
                       winui::ToColorRef(cat.ForeColor), winui::ToColorRef(cat.BackColor),
                       cat.Strikethrough};
-        if (TV.CutMark(args.node)) {
+        if (Tree.CutMark(args.node)) {
             // Faded from the colour as shown, so a system colour fades from its actual value.
             look.fore = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.fore)));
             look.back = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.back)));
@@ -76,11 +77,11 @@ void TForm1::TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args) {
         } else {
             // What the control drew is painted over; the strike line is ours alone. (Painting the
             // same in the pre-paint stage would only be covered by the control's drawing.)
-            PaintLabel(args.dc, r, TV.Text(args.node), look);
+            PaintLabel(args.dc, r, Tree.Text(args.node), look);
         }
     }
     // The selected item gets the dotted rectangle with or without the focus. An item left to the
     // control has the control's own rectangle while the tree has the focus: a second one, drawn
     // by inverting, would cancel it.
-    if (postPaint && args.selected && (painted || !TV.Focused())) ::DrawFocusRect(args.dc, &r);
+    if (postPaint && args.selected && (painted || !Tree.Focused())) ::DrawFocusRect(args.dc, &r);
 }

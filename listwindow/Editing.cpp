@@ -1,5 +1,6 @@
-// Item editing: new item and sub-item, in-place edit, delete, duplicate, and opening an item's text.
-#include "listwindow/Unit1.h"
+// Item editing: new item and sub-item, in-place edit, delete, duplicate, and opening an item's
+// text.
+#include "listwindow/ListWindow.h"
 
 #include "core/ItemText.h"
 #include "winui/Shell.h"
@@ -8,136 +9,138 @@
 
 using winui::dialogs;
 
-core::Node TForm1::InsertAfter(core::Node sel, const std::string& text) {
+core::Node ListWindow::InsertAfter(core::Node sel, const std::string& text) {
     // After the selected item's own sub-items: before its next sibling, or as its last sibling.
-    if (core::Node next = TV.NextSibling(sel)) return TV.InsertBefore(next, text);
-    return TV.AddLastSibling(sel, text);
+    if (core::Node next = Tree.NextSibling(sel)) return Tree.InsertBefore(next, text);
+    return Tree.AddLastSibling(sel, text);
 }
 
-void TForm1::AttachNewRecord(core::Node n, int category) {
+void ListWindow::AttachNewRecord(core::Node n, int category) {
     auto rec = std::make_unique<core::TItemRec>();
     rec->Category = category;
-    TV.SetRecord(n, std::move(rec));
+    Tree.SetRecord(n, std::move(rec));
 }
 
-void TForm1::NewBtnClick() {
-    Edit1Exit();
+void ListWindow::NewItemClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    TV.SetFocus();
-    core::Node sel = TV.Selected();
-    core::Node n = TV.Count() == 0 || !sel ? TV.AddChild(nullptr, Settings.NewItemText)
-                                           : InsertAfter(sel, Settings.NewItemText);
-    TV.Select(n);
+    Tree.SetFocus();
+    core::Node sel = Tree.Selected();
+    core::Node n = Tree.Count() == 0 || !sel ? Tree.AddChild(nullptr, Settings.NewItemText)
+                                             : InsertAfter(sel, Settings.NewItemText);
+    Tree.Select(n);
     AttachNewRecord(n, Settings.NewItemPriority);
     JustCreated = true;
-    EditBtnClick();
+    EditItemClick();
 }
 
-void TForm1::NewSubBtnClick() {
-    Edit1Exit();
+void ListWindow::NewSubItemClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    TV.SetFocus();
-    core::Node sel = TV.Selected();
+    Tree.SetFocus();
+    core::Node sel = Tree.Selected();
     // Selecting the new child opens its parent when that was collapsed.
-    core::Node n = TV.Count() == 0 || !sel ? TV.AddChild(nullptr, Settings.NewItemText)
-                                           : TV.AddChild(sel, Settings.NewItemText);
-    TV.Select(n);
+    core::Node n = Tree.Count() == 0 || !sel ? Tree.AddChild(nullptr, Settings.NewItemText)
+                                             : Tree.AddChild(sel, Settings.NewItemText);
+    Tree.Select(n);
     AttachNewRecord(n, Settings.NewItemPriority);
     JustCreated = true;
-    EditBtnClick();
+    EditItemClick();
 }
 
-void TForm1::EditBtnClick() {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
+void ListWindow::EditItemClick() {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
     if (!sel) {
         JustCreated = false;
         return;
     }
-    TV.EnsureVisible(sel);
+    Tree.EnsureVisible(sel);
     if (!JustCreated) History.TakeSnapshot();
     JustCreated = false;
 
-    Edit1.SetFont(TV.GetFont());
-    Edit1.SetText(TV.Text(sel));
+    ItemEditor.SetFont(Tree.GetFont());
+    ItemEditor.SetText(Tree.Text(sel));
     // Erase the label, so nothing shows beside or under the editor.
-    RECT r = TV.TextRect(sel);
-    if (HDC dc = ::GetDC(TV.Handle())) {
-        HBRUSH brush = ::CreateSolidBrush(TV.BackColor());
+    RECT r = Tree.TextRect(sel);
+    if (HDC dc = ::GetDC(Tree.Handle())) {
+        HBRUSH brush = ::CreateSolidBrush(Tree.BackColor());
         ::FillRect(dc, &r, brush);
         ::DeleteObject(brush);
-        ::ReleaseDC(TV.Handle(), dc);
+        ::ReleaseDC(Tree.Handle(), dc);
     }
     // The editor belongs to the window: the tree's coordinates move down by the toolbar.
-    winui::Rect tree = TV.Bounds();
-    winui::Rect e = Edit1.Bounds();
+    winui::Rect tree = Tree.Bounds();
+    winui::Rect e = ItemEditor.Bounds();
     e.top = r.top + tree.top;
     e.left = r.left + tree.left;
     e.width = tree.width - r.left - 20;
-    Edit1.SetBounds(e);
+    ItemEditor.SetBounds(e);
 
     Editing = true;
-    EditIndex = TV.IndexOf(sel);
-    Edit1.SetVisible(true);
-    Edit1.SetFocus();
+    EditIndex = Tree.IndexOf(sel);
+    ItemEditor.SetVisible(true);
+    ItemEditor.SetFocus();
 }
 
-void TForm1::Edit1Exit() {
+void ListWindow::CommitEdit() {
     bool commit = Editing;
     // The flag goes first: hiding the editor moves the focus, which calls us again.
     Editing = false;
-    if (commit && EditIndex >= 0 && EditIndex < TV.Count())
-        TV.SetText(TV.NodeAt(EditIndex), core::CleanItemText(Edit1.Text()));
-    Edit1.SetVisible(false);
+    if (commit && EditIndex >= 0 && EditIndex < Tree.Count())
+        Tree.SetText(Tree.NodeAt(EditIndex), core::CleanItemText(ItemEditor.Text()));
+    ItemEditor.SetVisible(false);
 }
 
-void TForm1::CancelEdit() {
+void ListWindow::CancelEdit() {
     // Cleared before the focus moves, so the focus change commits nothing.
     Editing = false;
-    Edit1.SetVisible(false);
-    TV.SetFocus();
+    ItemEditor.SetVisible(false);
+    Tree.SetFocus();
 }
 
-void TForm1::CommitEditByEnter() {
-    Edit1Exit();
-    TV.SetFocus();
+void ListWindow::CommitEditByEnter() {
+    CommitEdit();
+    Tree.SetFocus();
 }
 
-void TForm1::TVEnter() { Edit1.SetVisible(false); }
+void ListWindow::TreeEnter() {
+    ItemEditor.SetVisible(false);
+}
 
-void TForm1::DelBtnClick() {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
+void ListWindow::DeleteItemClick() {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
     if (!sel) return;
     History.TakeSnapshot();
-    if (TV.HasChildren(sel)) {
-        std::string question = "OK to delete \"" + TV.Text(sel) + "\" and all sub-items?";
+    if (Tree.HasChildren(sel)) {
+        std::string question = "OK to delete \"" + Tree.Text(sel) + "\" and all sub-items?";
         if (dialogs().MessageDlg(question, "Confirm", winui::MsgType::Confirmation,
                                  winui::MsgButtons::OKCancel) != winui::MsgResult::OK)
             return;
     }
-    TV.Remove(sel);
+    Tree.Remove(sel);
 }
 
-void TForm1::DuplicateItem1Click() {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
+void ListWindow::DuplicateItemClick() {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
     if (!sel) return;
-    std::string text = TV.Text(sel);
-    int category = core::CategoryOf(TV, sel, Settings.NewItemPriority);
+    std::string text = Tree.Text(sel);
+    int category = core::CategoryOf(Tree, sel, Settings.NewItemPriority);
     History.TakeSnapshot();
     core::Node n = InsertAfter(sel, "");
-    TV.Select(n);
+    Tree.Select(n);
     AttachNewRecord(n, category);
-    TV.SetText(n, text);
-    TV.Invalidate();
+    Tree.SetText(n, text);
+    Tree.Invalidate();
 }
 
-void TForm1::TVDblClick() {
-    Edit1Exit();
-    core::Node sel = TV.Selected();
+void ListWindow::TreeDblClick() {
+    CommitEdit();
+    core::Node sel = Tree.Selected();
     if (!sel) return;
-    std::string text = TV.Text(sel);
+    std::string text = Tree.Text(sel);
     bool mail = text.find('@') != std::string::npos && text.find('.') != std::string::npos;
     // The text is the thing to open, never a command line: the shell opens it with its default
     // action, and a failure shows nothing.

@@ -1,5 +1,5 @@
 // File commands of the list window: New, Open, Save, Save As, the save step and the autosave.
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
 #include "core/Error.h"
 #include "winui/Application.h"
@@ -29,18 +29,18 @@ constexpr int kConflictNames = 100;
 
 } // namespace
 
-void TForm1::WriteList(const std::string& path) {
+void ListWindow::WriteList(const std::string& path) {
     History.TakeSnapshot();
     WriteUndoSlot(path);
 }
 
-void TForm1::WriteUndoSlot(const std::string& path) {
+void ListWindow::WriteUndoSlot(const std::string& path) {
     const std::string& list = History.UndoStreams[0];
     winui::FileStamp stamp = winui::ReplaceWholeFile(path, list);
     listFile_ = {path, stamp, std::hash<std::string>{}(list)};
 }
 
-void TForm1::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
+void ListWindow::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
     winui::FileStamp stamp;
     std::string data = winui::ReadWholeFile(path, &stamp);
     size_t hash = std::hash<std::string>{}(data);
@@ -54,7 +54,7 @@ void TForm1::ReadList(const std::string& path, const std::function<void()>& onDa
     listFile_ = {path, stamp, hash};
 }
 
-bool TForm1::CurrentFileIsAsLeft(const winui::FileStamp& now) {
+bool ListWindow::CurrentFileIsAsLeft(const winui::FileStamp& now) {
     ListFileState& f = listFile_;
     if (f.path != CurrentFile || f.unreadList || !f.stamp.exists || !now.exists) return false;
     if (now == f.stamp) return true;
@@ -72,7 +72,7 @@ bool TForm1::CurrentFileIsAsLeft(const winui::FileStamp& now) {
     }
 }
 
-void TForm1::SaveUnattended() {
+void ListWindow::SaveUnattended() {
     History.TakeSnapshot();
     const std::string& list = History.UndoStreams[0];
     winui::FileStamp now = winui::StampOf(CurrentFile);
@@ -85,11 +85,12 @@ void TForm1::SaveUnattended() {
     // The file holds a version this program did not write or could not read: it stays. Only a
     // list that holds something of the user's (not empty, not just what was there at the failed
     // read) is kept beside it.
-    if (TV.Count() == 0 || (listFile_.path == CurrentFile && listFile_.unreadList == list)) return;
+    if (Tree.Count() == 0 || (listFile_.path == CurrentFile && listFile_.unreadList == list))
+        return;
     WriteConflictFile(list);
 }
 
-void TForm1::WriteConflictFile(const std::string& list) {
+void ListWindow::WriteConflictFile(const std::string& list) {
     ListFileState& f = listFile_;
     // Later unattended saves go to the same conflict file, as long as nobody else wrote it.
     if (!f.conflictFile.empty()) {
@@ -117,7 +118,7 @@ void TForm1::WriteConflictFile(const std::string& list) {
                                    winui::SystemErrorText(ERROR_FILE_EXISTS).c_str()));
 }
 
-bool TForm1::MayReplaceCurrentFile() {
+bool ListWindow::MayReplaceCurrentFile() {
     winui::FileStamp now = winui::StampOf(CurrentFile);
     if (!now.exists || CurrentFileIsAsLeft(now)) return true;
     const char* question =
@@ -127,19 +128,19 @@ bool TForm1::MayReplaceCurrentFile() {
                                 winui::MsgButtons::YesNo) == winui::MsgResult::Yes;
 }
 
-void TForm1::TellWhenShown(std::string message) {
+void ListWindow::TellWhenShown(std::string message) {
     pendingNotice_ = std::move(message);
     if (IsVisible()) ::PostMessageA(Handle(), kNoticeMessage, 0, 0);
 }
 
-void TForm1::ShowPendingNotice() {
+void ListWindow::ShowPendingNotice() {
     if (pendingNotice_.empty() || !IsVisible()) return;
     std::string text = std::move(pendingNotice_);
     pendingNotice_.clear();
     dialogs().MessageDlg(text, "Warning", winui::MsgType::Warning, winui::MsgButtons::OK);
 }
 
-void TForm1::ShowingFileErrors(const std::function<void()>& fn) {
+void ListWindow::ShowingFileErrors(const std::function<void()>& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
@@ -149,33 +150,33 @@ void TForm1::ShowingFileErrors(const std::function<void()>& fn) {
     }
 }
 
-void TForm1::SaveStep() {
+void ListWindow::SaveStep() {
     if (!CurrentFile.empty()) {
         SaveUnattended();
-    } else if (TV.Count() > 0) {
+    } else if (Tree.Count() > 0) {
         if (dialogs().MessageDlg("Save Current List?", "Confirm", winui::MsgType::Confirmation,
                                  winui::MsgButtons::YesNo) == winui::MsgResult::Yes)
-            SaveAs1Click();
+            SaveAsClick();
     }
 }
 
-void TForm1::New1Click() {
-    Edit1Exit();
+void ListWindow::NewClick() {
+    CommitEdit();
     SaveStep();
-    core::ClearItems(TV);
+    core::ClearItems(Tree);
     CurrentFile.clear();
     listFile_ = {};
     UpdateTitle();
     History.ResetUndo();
 }
 
-void TForm1::Open1Click() {
-    Edit1Exit();
+void ListWindow::OpenClick() {
+    CommitEdit();
     SaveStep();
-    OpenDialog1.fileName = CurrentFile;
-    auto chosen = dialogs().OpenFile(OpenDialog1);
+    OpenListDialog.fileName = CurrentFile;
+    auto chosen = dialogs().OpenFile(OpenListDialog);
     if (!chosen) return;
-    OpenDialog1.fileName = *chosen;
+    OpenListDialog.fileName = *chosen;
     ReadList(*chosen, [this] {
         // The list holds what was read before the fault. It belongs to no file now: a save asks
         // for a name, and neither the damaged file nor the list open before is written over.
@@ -186,33 +187,33 @@ void TForm1::Open1Click() {
     History.ResetHistory();
     CurrentFile = *chosen;
     UpdateTitle();
-    if (TV.Count() > 0) TV.EnsureVisible(TV.NodeAt(0));
-    TV.Invalidate();
+    if (Tree.Count() > 0) Tree.EnsureVisible(Tree.NodeAt(0));
+    Tree.Invalidate();
 }
 
-void TForm1::Save1Click() {
-    Edit1Exit();
+void ListWindow::SaveClick() {
+    CommitEdit();
     if (CurrentFile.empty()) {
-        SaveAs1Click();
+        SaveAsClick();
         return;
     }
     if (!MayReplaceCurrentFile()) return;
     WriteList(CurrentFile);
 }
 
-void TForm1::SaveAs1Click() {
-    Edit1Exit();
+void ListWindow::SaveAsClick() {
+    CommitEdit();
     App().BringToFront();
-    auto chosen = dialogs().SaveFile(SaveDialog1);
+    auto chosen = dialogs().SaveFile(SaveListDialog);
     if (!chosen) return;
-    std::string path = winui::ApplyDefaultExt(*chosen, SaveDialog1.defaultExt);
-    SaveDialog1.fileName = path;
+    std::string path = winui::ApplyDefaultExt(*chosen, SaveListDialog.defaultExt);
+    SaveListDialog.fileName = path;
     WriteList(path);
     CurrentFile = path;
     UpdateTitle();
 }
 
-void TForm1::Timer1Timer() {
+void ListWindow::AutosaveTimerTick() {
     // While an autosave error is up, the ticks that arrive in its message loop do nothing: one
     // box at a time, and the error comes back at the first tick after it is dismissed.
     if (fileErrorShown_ || CurrentFile.empty()) return;

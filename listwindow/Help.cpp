@@ -1,6 +1,6 @@
 // The Help menu: the help file, its keyboard page, the product's web page and the about box.
 #include "listwindow/AboutBox.h"
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "winui/Application.h"
 #include "winui/Shell.h"
 
@@ -9,22 +9,22 @@ namespace {
 constexpr int kKeyboardShortcutsContext = 600;
 } // namespace
 
-void TForm1::Documentation1Click() {
-    Edit1Exit();
+void ListWindow::HelpContentsClick() {
+    CommitEdit();
     winui::App().HelpContents();
 }
 
-void TForm1::keyboardShortcuts1Click() {
-    Edit1Exit();
+void ListWindow::KeyboardShortcutsClick() {
+    CommitEdit();
     winui::App().HelpContext(kKeyboardShortcutsContext);
 }
 
-void TForm1::Website1Click() {
-    Edit1Exit();
+void ListWindow::WebSiteClick() {
+    CommitEdit();
     winui::shell().Open(Handle(), kProductPage);
 }
 
-void TForm1::About1Click() {
-    Edit1Exit();
+void ListWindow::AboutClick() {
+    CommitEdit();
     if (AboutForm) AboutForm->ShowModal();
 }

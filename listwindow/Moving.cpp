@@ -1,52 +1,52 @@
 // Moving items: up, down, a level in and out, drag and drop, expand and collapse all. The rules
 // of each move are the core's; a command commits an open edit and takes its undo step first,
 // also when nothing moves.
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
-void TForm1::ShowMovedItem() {
-    TV.EnsureVisible(TV.Selected());
+void ListWindow::ShowMovedItem() {
+    Tree.EnsureVisible(Tree.Selected());
 }
 
-void TForm1::UpBtnClick() {
-    Edit1Exit();
+void ListWindow::MoveUpClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    if (core::MoveUp(TV)) ShowMovedItem();
+    if (core::MoveUp(Tree)) ShowMovedItem();
 }
 
-void TForm1::DownBtnClick() {
-    Edit1Exit();
+void ListWindow::MoveDownClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    if (core::MoveDown(TV)) ShowMovedItem();
+    if (core::MoveDown(Tree)) ShowMovedItem();
 }
 
-void TForm1::RightBtnClick() {
-    Edit1Exit();
+void ListWindow::LevelInClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    if (core::LevelIn(TV)) ShowMovedItem();
+    if (core::LevelIn(Tree)) ShowMovedItem();
 }
 
-void TForm1::LeftBtnClick() {
-    Edit1Exit();
+void ListWindow::LevelOutClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    if (core::LevelOut(TV)) ShowMovedItem();
+    if (core::LevelOut(Tree)) ShowMovedItem();
 }
 
-void TForm1::Button9Click() {
-    Edit1Exit();
+void ListWindow::ExpandAllClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    core::ExpandAll(TV);
+    core::ExpandAll(Tree);
 }
 
-void TForm1::Button10Click() {
-    Edit1Exit();
+void ListWindow::CollapseAllClick() {
+    CommitEdit();
     History.TakeSnapshot();
-    core::CollapseAll(TV);
+    core::CollapseAll(Tree);
 }
 
 // --- drag and drop (the press that starts a drag has committed an open edit) ---
 
-core::DropTarget TForm1::DropTargetAt(POINT clientPoint) const {
-    winui::HitInfo hit = TV.HitTest(clientPoint);
+core::DropTarget ListWindow::DropTargetAt(POINT clientPoint) const {
+    winui::HitInfo hit = Tree.HitTest(clientPoint);
     switch (hit.area) {
     case winui::HitArea::Item:
     case winui::HitArea::Indent:
@@ -58,28 +58,28 @@ core::DropTarget TForm1::DropTargetAt(POINT clientPoint) const {
     }
 }
 
-core::Node TForm1::LastShownIn(core::Node parent) const {
-    if (!parent) return TV.LastVisible();
+core::Node ListWindow::LastShownIn(core::Node parent) const {
+    if (!parent) return Tree.LastVisible();
     core::Node n = parent;
-    while (TV.Expanded(n)) {
-        n = TV.FirstChild(n);
-        while (core::Node next = TV.NextSibling(n))
+    while (Tree.Expanded(n)) {
+        n = Tree.FirstChild(n);
+        while (core::Node next = Tree.NextSibling(n))
             n = next;
     }
     return n;
 }
 
-winui::DragFeedback TForm1::TVDragOver(POINT clientPoint) {
-    std::optional<core::Destination> d = core::DropDestination(TV, DropTargetAt(clientPoint));
+winui::DragFeedback ListWindow::TreeDragOver(POINT clientPoint) {
+    std::optional<core::Destination> d = core::DropDestination(Tree, DropTargetAt(clientPoint));
     if (!d) return {.dropsNothing = true};
     // Directly before an item: the mark above it. As the last item of a level: the mark below
     // the last item shown of that level's parent.
     if (d->mode == core::AttachMode::Insert) return {.mark = d->target};
-    return {.mark = LastShownIn(TV.Parent(d->target)), .markAfter = true};
+    return {.mark = LastShownIn(Tree.Parent(d->target)), .markAfter = true};
 }
 
-void TForm1::TVDragDrop(POINT clientPoint) {
+void ListWindow::TreeDragDrop(POINT clientPoint) {
     History.TakeSnapshot();
     // Without a selected item nothing moves.
-    if (core::Drop(TV, DropTargetAt(clientPoint))) ShowMovedItem();
+    if (core::Drop(Tree, DropTargetAt(clientPoint))) ShowMovedItem();
 }

@@ -1,7 +1,7 @@
 // Text exchange and printing: the list exported to and imported from a text file (the text part
 // of the list file: a line per item, a tab per level), all items to the clipboard as that text,
 // and a picture of the window printed at its size on screen.
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
 #include "core/Error.h"
 #include "core/ListFile.h"
@@ -11,35 +11,35 @@
 
 using winui::dialogs;
 
-void TForm1::Exportastext1Click() {
-    Edit1Exit();
-    auto chosen = dialogs().SaveFile(SaveDialog2);
+void ListWindow::ExportTextClick() {
+    CommitEdit();
+    auto chosen = dialogs().SaveFile(SaveTextDialog);
     if (!chosen) return;
-    std::string path = winui::ApplyDefaultExt(*chosen, SaveDialog2.defaultExt);
-    SaveDialog2.fileName = path;
+    std::string path = winui::ApplyDefaultExt(*chosen, SaveTextDialog.defaultExt);
+    SaveTextDialog.fileName = path;
     std::string text;
-    core::WriteTreeText(TV, text);
+    core::WriteTreeText(Tree, text);
     // As list files are written: a failure leaves a file that was there as it was.
     winui::ReplaceWholeFile(path, text);
 }
 
-void TForm1::ImportfromTextFile1Click() {
-    Edit1Exit();
+void ListWindow::ImportTextClick() {
+    CommitEdit();
     // The list shown is secured first: to its file (or beside it, when the file holds a version
     // written elsewhere), or, without one, where the user says.
     if (!CurrentFile.empty()) {
         SaveUnattended();
     } else if (dialogs().MessageDlg("Save Current List?", "Confirm", winui::MsgType::Confirmation,
                                     winui::MsgButtons::YesNo) == winui::MsgResult::Yes) {
-        SaveAs1Click();
+        SaveAsClick();
     }
-    auto chosen = dialogs().OpenFile(OpenDialog2);
+    auto chosen = dialogs().OpenFile(OpenTextDialog);
     if (!chosen) return;
-    OpenDialog2.fileName = *chosen;
+    OpenTextDialog.fileName = *chosen;
     // Read before anything changes: a file that cannot be opened leaves the list as it was.
     const std::string text = winui::ReadWholeFile(*chosen);
 
-    core::ClearItems(TV);
+    core::ClearItems(Tree);
     CutIndex = -1; // a pending cut went with the items
     // The list is untitled from here on, also when the text is damaged: what was read then
     // belongs to no file, and no save, autosave or close writes it over one unasked.
@@ -47,7 +47,7 @@ void TForm1::ImportfromTextFile1Click() {
     listFile_ = {};
     UpdateTitle();
     try {
-        core::ReadTreeText(TV, text);
+        core::ReadTreeText(Tree, text);
     } catch (const core::Error&) {
         AttachImportedRecords();
         throw;
@@ -55,15 +55,15 @@ void TForm1::ImportfromTextFile1Click() {
     AttachImportedRecords();
 }
 
-void TForm1::AttachImportedRecords() {
+void ListWindow::AttachImportedRecords() {
     // Every item in the default category of new items, collapsed, none selected.
-    for (core::Node n = TV.First(); n; n = TV.Next(n))
+    for (core::Node n = Tree.First(); n; n = Tree.Next(n))
         AttachNewRecord(n, Settings.NewItemPriority);
-    TV.Invalidate();
+    Tree.Invalidate();
 }
 
-void TForm1::CopytoClipboard1Click() {
-    Edit1Exit();
+void ListWindow::CopyAllClick() {
+    CommitEdit();
     History.TakeSnapshot();
     const std::string text(core::TextPart(History.UndoStreams[0]));
     // An empty list leaves the clipboard as it was.
@@ -81,22 +81,22 @@ void TForm1::CopytoClipboard1Click() {
     }
 }
 
-void TForm1::PrintSetup1Click() {
-    Edit1Exit();
+void ListWindow::PrintClick() {
+    CommitEdit();
     if (!dialogs().PrinterSetup(Printer)) return;
     // The toolbar is left out of the picture, the tree taking its room, and comes back however
     // the printing ends.
     struct ToolbarBack {
-        TForm1& form;
+        ListWindow& form;
         const bool shown;
         ~ToolbarBack() {
             if (!shown) return;
-            form.Panel1.SetVisible(true);
+            form.Toolbar.SetVisible(true);
             form.LayoutControls();
         }
-    } toolbarBack{*this, ShowToolbar1->Checked()};
+    } toolbarBack{*this, ShowToolbarMenu->Checked()};
     if (toolbarBack.shown) {
-        Panel1.SetVisible(false);
+        Toolbar.SetVisible(false);
         LayoutControls();
     }
     auto picture = winui::CaptureClient(Handle());

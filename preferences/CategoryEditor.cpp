@@ -1,8 +1,9 @@
 // The Categories page of the preferences dialog: the nine categories of the working copy, and
-// the preview drawing that both category boxes (CB1 here, CB2 on New Items) use.
-#include "preferences/Unit2.h"
+// the preview drawing that both category boxes (CategoryBox here, NewItemCategoryBox on New Items)
+// use.
+#include "preferences/PreferencesDialog.h"
 
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
 #include <cmath>
 
@@ -17,38 +18,41 @@ COLORREF ToColorRef(core::Color c) {
 
 } // namespace
 
-void TForm2::CreateCategoryPage(winui::Panel& page) {
+void PreferencesDialog::CreateCategoryPage(winui::Panel& page) {
     HWND h = page.Handle();
     MakeHeading(CategoriesHeading, page, "Item Categories");
     MakeFieldLabel(SelectCategoryLabel, page, "Select category to edit", 48);
     winui::ComboBoxParams cp;
     cp.bounds = {kLeft, 66, 200, 300};
     cp.ownerDraw = true;
-    CB1.Create(h, cp);
-    CB1.OnDrawItem = [this](const winui::DrawItemArgs& a) { CB1DrawItem(CB1, a); };
-    CB1.OnChange = [this] { CB1Change(); };
+    CategoryBox.Create(h, cp);
+    CategoryBox.OnDrawItem = [this](const winui::DrawItemArgs& a) {
+        CategoryBoxDrawItem(CategoryBox, a);
+    };
+    CategoryBox.OnChange = [this] { CategoryBoxChange(); };
 
     MakeFieldLabel(EditNameLabel, page, "Edit Name:", 100);
     EditCatName.Create(h, {{kLeft, 118, 200, 21}, true, true, true, false, true});
     EditCatName.SetFont(dialogFont_);
     EditCatName.OnChange = [this] { EditCatNameChange(); };
 
-    Button5.Create(h, "Font Color...", {kRight, 66, 125, 25});
-    Button6.Create(h, "Background Color...", {kRight, 97, 125, 25});
-    for (winui::Button* b : {&Button5, &Button6})
+    CategoryFontColorButton.Create(h, "Font Color...", {kRight, 66, 125, 25});
+    CategoryBackColorButton.Create(h, "Background Color...", {kRight, 97, 125, 25});
+    for (winui::Button* b : {&CategoryFontColorButton, &CategoryBackColorButton})
         b->SetFont(dialogFont_);
-    Button5.OnClick = [this] { Button5Click(); };
-    Button6.OnClick = [this] { Button6Click(); };
+    CategoryFontColorButton.OnClick = [this] { CategoryFontColorClick(); };
+    CategoryBackColorButton.OnClick = [this] { CategoryBackColorClick(); };
 
     struct Box {
         winui::CheckBox* box;
         const char* caption;
-        void (TForm2::*click)();
+        void (PreferencesDialog::*click)();
     };
-    const Box boxes[] = {{&CheckBox1, "Bold", &TForm2::CheckBox1Click},
-                         {&CheckBox2, "Italic", &TForm2::CheckBox2Click},
-                         {&CheckBox3, "Underline", &TForm2::CheckBox3Click},
-                         {&CheckBox4, "Strikethrough", &TForm2::CheckBox4Click}};
+    const Box boxes[] = {
+        {&BoldBox, "Bold", &PreferencesDialog::BoldClick},
+        {&ItalicBox, "Italic", &PreferencesDialog::ItalicClick},
+        {&UnderlineBox, "Underline", &PreferencesDialog::UnderlineClick},
+        {&StrikethroughBox, "Strikethrough", &PreferencesDialog::StrikethroughClick}};
     int top = 140;
     for (const Box& b : boxes) {
         b.box->Create(h, b.caption, {kRight, top, 125, 18});
@@ -58,12 +62,12 @@ void TForm2::CreateCategoryPage(winui::Panel& page) {
     }
 }
 
-int TForm2::CurrentCategory() const {
-    int row = CB1.ItemIndex();
+int PreferencesDialog::CurrentCategory() const {
+    int row = CategoryBox.ItemIndex();
     return row >= 0 && row < core::kCategoryCount ? row + 1 : 1;
 }
 
-void TForm2::CB1DrawItem(winui::ComboBox& box, const winui::DrawItemArgs& a) {
+void PreferencesDialog::CategoryBoxDrawItem(winui::ComboBox& box, const winui::DrawItemArgs& a) {
     if (a.index < 0 || a.index >= core::kCategoryCount) return;
     const core::TCatRec& cat = WorkCats[a.index + 1];
     HDC dc = a.dc;
@@ -99,67 +103,67 @@ void TForm2::CB1DrawItem(winui::ComboBox& box, const winui::DrawItemArgs& a) {
     if (a.focused) ::DrawFocusRect(dc, &r);
 }
 
-void TForm2::ShowCategory() {
+void PreferencesDialog::ShowCategory() {
     const core::TCatRec& cat = WorkCats[CurrentCategory()];
     bool was = updating_;
     updating_ = true;
     EditCatName.SetText(cat.Name);
-    CheckBox1.SetChecked(cat.Bold);
-    CheckBox2.SetChecked(cat.Italic);
-    CheckBox3.SetChecked(cat.Underline);
-    CheckBox4.SetChecked(cat.Strikethrough);
+    BoldBox.SetChecked(cat.Bold);
+    ItalicBox.SetChecked(cat.Italic);
+    UnderlineBox.SetChecked(cat.Underline);
+    StrikethroughBox.SetChecked(cat.Strikethrough);
     updating_ = was;
 }
 
-void TForm2::CB1Change() {
+void PreferencesDialog::CategoryBoxChange() {
     ShowCategory();
 }
 
-void TForm2::EditCatNameChange() {
+void PreferencesDialog::EditCatNameChange() {
     if (updating_) return;
     const int c = CurrentCategory();
     WorkCats[c].Name = EditCatName.Text();
     // The row's text too, for whoever reads the box rather than looks at it.
-    CB1.SetItem(c - 1, WorkCats[c].Name);
-    CB1.Invalidate();
+    CategoryBox.SetItem(c - 1, WorkCats[c].Name);
+    CategoryBox.Invalidate();
     EnableApply();
 }
 
-void TForm2::PickCategoryColor(core::Color core::TCatRec::*field) {
+void PreferencesDialog::PickCategoryColor(core::Color core::TCatRec::*field) {
     core::Color& color = WorkCats[CurrentCategory()].*field;
     std::optional<COLORREF> chosen =
-        winui::dialogs().ColorDialog(ToColorRef(color), ColorDialog1Colors);
+        winui::dialogs().ColorDialog(ToColorRef(color), PickerCustomColors);
     KeepCustomColors();
     if (!chosen) return;
     color = static_cast<core::Color>(*chosen);
-    CB1.Invalidate();
+    CategoryBox.Invalidate();
     EnableApply();
 }
 
-void TForm2::Button5Click() {
+void PreferencesDialog::CategoryFontColorClick() {
     PickCategoryColor(&core::TCatRec::ForeColor);
 }
 
-void TForm2::Button6Click() {
+void PreferencesDialog::CategoryBackColorClick() {
     PickCategoryColor(&core::TCatRec::BackColor);
 }
 
-void TForm2::StyleBoxClick(winui::CheckBox& box, bool core::TCatRec::*field) {
+void PreferencesDialog::StyleBoxClick(winui::CheckBox& box, bool core::TCatRec::*field) {
     if (updating_) return;
     WorkCats[CurrentCategory()].*field = box.Checked();
-    CB1.Invalidate();
+    CategoryBox.Invalidate();
     EnableApply();
 }
 
-void TForm2::CheckBox1Click() {
-    StyleBoxClick(CheckBox1, &core::TCatRec::Bold);
+void PreferencesDialog::BoldClick() {
+    StyleBoxClick(BoldBox, &core::TCatRec::Bold);
 }
-void TForm2::CheckBox2Click() {
-    StyleBoxClick(CheckBox2, &core::TCatRec::Italic);
+void PreferencesDialog::ItalicClick() {
+    StyleBoxClick(ItalicBox, &core::TCatRec::Italic);
 }
-void TForm2::CheckBox3Click() {
-    StyleBoxClick(CheckBox3, &core::TCatRec::Underline);
+void PreferencesDialog::UnderlineClick() {
+    StyleBoxClick(UnderlineBox, &core::TCatRec::Underline);
 }
-void TForm2::CheckBox4Click() {
-    StyleBoxClick(CheckBox4, &core::TCatRec::Strikethrough);
+void PreferencesDialog::StrikethroughClick() {
+    StyleBoxClick(StrikethroughBox, &core::TCatRec::Strikethrough);
 }

@@ -1,8 +1,8 @@
 // The Save / Load page of the preferences dialog: saving what the dialog shows to a preferences
 // file, loading one into the dialog, and putting the defaults in place.
-#include "preferences/Unit2.h"
+#include "preferences/PreferencesDialog.h"
 
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/ProfileFile.h"
 
@@ -16,20 +16,21 @@ constexpr int kPictureGap = 8;
 
 } // namespace
 
-void TForm2::CreateSaveLoadPage(winui::Panel& page) {
+void PreferencesDialog::CreateSaveLoadPage(winui::Panel& page) {
     HWND h = page.Handle();
     struct Def {
         winui::BitButton* button;
         std::string caption;
         int picture;
-        void (TForm2::*click)();
+        void (PreferencesDialog::*click)();
     };
     const Def buttons[] = {
-        {&SaveBtn, "Save Preferences to File..." + std::string(11, ' '), IDB_SAVEPREFS,
-         &TForm2::SaveBtnClick},
-        {&LoadBtn, "Load Preferences from File..." + std::string(8, ' '), IDB_LOADPREFS,
-         &TForm2::LoadBtnClick},
-        {&BitBtn1, "Reset all Preferences to Default...", IDB_RESETPREFS, &TForm2::ResetBtnClick},
+        {&SaveButton, "Save Preferences to File..." + std::string(11, ' '), IDB_SAVEPREFS,
+         &PreferencesDialog::SavePrefsClick},
+        {&LoadButton, "Load Preferences from File..." + std::string(8, ' '), IDB_LOADPREFS,
+         &PreferencesDialog::LoadPrefsClick},
+        {&ResetButton, "Reset all Preferences to Default...", IDB_RESETPREFS,
+         &PreferencesDialog::ResetClick},
     };
     int width = kButtonWidth;
     for (const Def& d : buttons) {
@@ -49,25 +50,27 @@ void TForm2::CreateSaveLoadPage(winui::Panel& page) {
     }
 }
 
-void TForm2::SaveBtnClick() {
-    if (SaveDialog1.initialDir.empty()) SaveDialog1.initialDir = list_.SaveDialog1.initialDir;
-    std::optional<std::string> name = winui::dialogs().SaveFile(SaveDialog1);
+void PreferencesDialog::SavePrefsClick() {
+    if (SavePrefsDialog.initialDir.empty())
+        SavePrefsDialog.initialDir = list_.SaveListDialog.initialDir;
+    std::optional<std::string> name = winui::dialogs().SaveFile(SavePrefsDialog);
     if (!name) return;
-    SaveDialog1.fileName = *name;
+    SavePrefsDialog.fileName = *name;
     winui::ProfileFile file(*name);
     core::WritePrefs(file, DialogValues());
     file.Flush();
 }
 
-void TForm2::LoadBtnClick() {
-    if (OpenDialog1.initialDir.empty()) OpenDialog1.initialDir = list_.OpenDialog1.initialDir;
-    std::optional<std::string> name = winui::dialogs().OpenFile(OpenDialog1);
+void PreferencesDialog::LoadPrefsClick() {
+    if (OpenPrefsDialog.initialDir.empty())
+        OpenPrefsDialog.initialDir = list_.OpenListDialog.initialDir;
+    std::optional<std::string> name = winui::dialogs().OpenFile(OpenPrefsDialog);
     if (!name) return;
-    OpenDialog1.fileName = *name;
+    OpenPrefsDialog.fileName = *name;
     LoadPrefsFile(*name);
 }
 
-void TForm2::LoadPrefsFile(const std::string& fileName) {
+void PreferencesDialog::LoadPrefsFile(const std::string& fileName) {
     winui::ProfileFile file(fileName);
     core::PrefsValues values = DialogValues();
     try {
@@ -79,10 +82,10 @@ void TForm2::LoadPrefsFile(const std::string& fileName) {
         throw;
     }
     ShowValues(values);
-    ApplyBtn.SetEnabled(true);
+    ApplyButton.SetEnabled(true);
 }
 
-void TForm2::ResetBtnClick() {
+void PreferencesDialog::ResetClick() {
     if (winui::dialogs().MessageDlg("Are you sure you want to reset all Properties to default?",
                                     "Confirm", winui::MsgType::Confirmation,
                                     winui::MsgButtons::OKCancel) != winui::MsgResult::OK)
@@ -91,5 +94,5 @@ void TForm2::ResetBtnClick() {
     regular.bold = regular.italic = regular.underline = regular.strikeout = false;
     LabelFont.SetFont(regular);
     ShowValues(core::ResetValues());
-    ApplyBtn.SetEnabled(true);
+    ApplyButton.SetEnabled(true);
 }

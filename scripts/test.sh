@@ -9,6 +9,8 @@ level=${1:-all}
 status=0
 
 if [ "$level" = all ] || [ "$level" = native ]; then
+    echo "== format"
+    scripts/format.sh --check || status=1
     echo "== native tests"
     ctest --test-dir "$BUILD/native" --output-on-failure -j"$JOBS" || status=1
 fi

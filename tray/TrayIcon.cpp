@@ -11,7 +11,7 @@ static_assert(IconDataSize == 88,
               "the first form of NOTIFYICONDATAA is 88 bytes in 32-bit Windows");
 #endif
 
-TTrayIcon::ShellNotifyFunc TTrayIcon::ShellNotify = &Shell_NotifyIconA;
+TrayIcon::ShellNotifyFunc TrayIcon::ShellNotify = &Shell_NotifyIconA;
 
 namespace {
 
@@ -25,11 +25,11 @@ HINSTANCE ThisModule() {
 
 } // namespace
 
-TTrayIcon::TTrayIcon() {
+TrayIcon::TrayIcon() {
     HINSTANCE instance = ThisModule();
     WNDCLASSA windowClass{};
     if (!GetClassInfoA(instance, WindowClassName, &windowClass)) {
-        windowClass.lpfnWndProc = &TTrayIcon::StaticWndProc;
+        windowClass.lpfnWndProc = &TrayIcon::StaticWndProc;
         windowClass.hInstance = instance;
         windowClass.lpszClassName = WindowClassName;
         RegisterClassA(&windowClass);
@@ -42,7 +42,7 @@ TTrayIcon::TTrayIcon() {
     FIconData.hWnd = FWindowHandle;
 }
 
-TTrayIcon::~TTrayIcon() {
+TrayIcon::~TrayIcon() {
     if (FActive) RemoveIcon();
     if (FIcon) DestroyIcon(FIcon);
     if (FWindowHandle) {
@@ -51,7 +51,7 @@ TTrayIcon::~TTrayIcon() {
     }
 }
 
-void TTrayIcon::SetActive(bool value) {
+void TrayIcon::SetActive(bool value) {
     if (value == FActive) return;
     FActive = value;
     if (value)
@@ -60,23 +60,23 @@ void TTrayIcon::SetActive(bool value) {
         RemoveIcon();
 }
 
-void TTrayIcon::SetShowDesigning(bool) {
+void TrayIcon::SetShowDesigning(bool) {
     // There is no form designer at run time: the value is neither stored nor acted on.
 }
 
-void TTrayIcon::SetIcon(HICON icon) {
+void TrayIcon::SetIcon(HICON icon) {
     if (icon == FIcon) return;
     if (FIcon) DestroyIcon(FIcon);
     FIcon = icon ? CopyIcon(icon) : nullptr;
     ModifyIcon();
 }
 
-void TTrayIcon::SetToolTip(const std::string& value) {
+void TrayIcon::SetToolTip(const std::string& value) {
     FToolTip = value.substr(0, MaxToolTip);
     ModifyIcon();
 }
 
-void TTrayIcon::FillIconData() {
+void TrayIcon::FillIconData() {
     FIconData.cbSize = IconDataSize;
     FIconData.hWnd = FWindowHandle;
     FIconData.uID = 0;
@@ -88,24 +88,24 @@ void TTrayIcon::FillIconData() {
     std::memcpy(FIconData.szTip, FToolTip.data(), std::min(FToolTip.size(), MaxToolTip));
 }
 
-bool TTrayIcon::AddIcon() {
+bool TrayIcon::AddIcon() {
     FillIconData();
     bool added = ShellNotify(NIM_ADD, &FIconData);
     if (FToolTip.empty()) PostMessageA(FWindowHandle, WM_REAPPLYTIP, 0, 0);
     return added;
 }
 
-bool TTrayIcon::ModifyIcon() {
+bool TrayIcon::ModifyIcon() {
     FillIconData();
     if (!FActive) return true;
     return ShellNotify(NIM_MODIFY, &FIconData);
 }
 
-bool TTrayIcon::RemoveIcon() {
+bool TrayIcon::RemoveIcon() {
     return ShellNotify(NIM_DELETE, &FIconData);
 }
 
-void TTrayIcon::PopupAtCursor() {
+void TrayIcon::PopupAtCursor() {
     POINT cursor{};
     GetCursorPos(&cursor);
     if (PopupMenu) {
@@ -130,7 +130,7 @@ void TTrayIcon::PopupAtCursor() {
     if (OnRightClick) OnRightClick(*this, cursor.x, cursor.y);
 }
 
-LRESULT TTrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_REAPPLYTIP:
         SetToolTip(FToolTip);
@@ -155,14 +155,14 @@ LRESULT TTrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK TTrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        auto* creator = static_cast<TTrayIcon*>(create->lpCreateParams);
+        auto* creator = static_cast<TrayIcon*>(create->lpCreateParams);
         creator->FWindowHandle = window;
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
     }
-    auto* self = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<TrayIcon*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!self) return DefWindowProcA(window, message, wParam, lParam);
     return self->IconWndProc(message, wParam, lParam);
 }

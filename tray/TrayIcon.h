@@ -1,4 +1,4 @@
-// TTrayIcon: keeps one icon in the notification area and turns the shell's mouse notifications into
+// TrayIcon: keeps one icon in the notification area and turns the shell's mouse notifications into
 // events.
 #pragma once
 
@@ -12,7 +12,7 @@
 // The icon lives in the notification area while Active is true. A hidden top-level window of its
 // own receives the shell's callback messages (IconWndProc). Everything runs on the thread that
 // created the component.
-class TTrayIcon {
+class TrayIcon {
 public:
     // The shell's mouse notification arrives as this message; lParam is the mouse message.
     static constexpr UINT WM_ICONNOTIFY = WM_USER + 1;
@@ -28,15 +28,15 @@ public:
     using ShellNotifyFunc = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAA data);
     static ShellNotifyFunc ShellNotify;
 
-    using TNotifyEvent = std::function<void(TTrayIcon& sender)>;
-    using TRightClickEvent = std::function<void(TTrayIcon& sender, int x, int y)>;
+    using TNotifyEvent = std::function<void(TrayIcon& sender)>;
+    using TRightClickEvent = std::function<void(TrayIcon& sender, int x, int y)>;
     // Opens a popup menu at screen position (x, y) and returns when it has closed.
     using TPopupMenu = std::function<void(int x, int y)>;
 
-    TTrayIcon();
-    ~TTrayIcon();
-    TTrayIcon(const TTrayIcon&) = delete;
-    TTrayIcon& operator=(const TTrayIcon&) = delete;
+    TrayIcon();
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
 
     bool Active() const { return FActive; }
     void SetActive(bool value);

@@ -1,9 +1,9 @@
 // Program entry: the help routing, the hidden tray form (instance check, hot key), the list window,
 // the preferences dialog, then the about box.
 #include "listwindow/AboutBox.h"
-#include "listwindow/Unit1.h"
-#include "preferences/Unit2.h"
-#include "tray/TrayUnit.h"
+#include "listwindow/ListWindow.h"
+#include "preferences/PreferencesDialog.h"
+#include "tray/TrayWindow.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
 #include "winui/HtmlHelp.h"
@@ -31,9 +31,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::string exe = ProgramFile();
 
     winui::RegistryStore store;
-    TTrayForm TrayForm(store, argument);
+    TrayWindow trayWindow(store, argument);
     bool running = false;
-    winui::Guard([&] { running = TrayForm.Create(); });
+    winui::Guard([&] { running = trayWindow.Create(); });
     if (!running) return 0;
 
     ListWindowEnv env;
@@ -43,23 +43,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     env.exePath = exe;
     env.argument = argument;
     env.writeAutoRun = [](const std::string& path) { winui::WriteAutoRun(path); };
-    env.terminate = [&TrayForm] { TrayForm.Close(); };
-    env.hotKeyWindow = TrayForm.Handle();
-    TForm1 Form1(std::move(env));
-    winui::Guard([&] { Form1.Create(); });
-    TrayForm.SetListWindow(&Form1);
+    env.terminate = [&trayWindow] { trayWindow.Close(); };
+    env.hotKeyWindow = trayWindow.Handle();
+    ListWindow listWindow(std::move(env));
+    winui::Guard([&] { listWindow.Create(); });
+    trayWindow.SetListWindow(&listWindow);
 
-    TForm2 Form2(Form1);
-    winui::Guard([&] { Form2.Create(); });
-    Form1.Form2 = &Form2;
-    TrayForm.SetPreferences(&Form2);
+    PreferencesDialog preferences(listWindow);
+    winui::Guard([&] { preferences.Create(); });
+    listWindow.PreferencesForm = &preferences;
+    trayWindow.SetPreferences(&preferences);
 
     // The about box's creation opens the preferences dialog on a preferences file named on the
     // command line.
-    TAboutForm AboutForm(Form1);
-    Form1.AboutForm = &AboutForm;
-    TrayForm.SetAboutBox(&AboutForm);
-    winui::Guard([&] { AboutForm.Create(); });
+    AboutBox aboutBox(listWindow);
+    listWindow.AboutForm = &aboutBox;
+    trayWindow.SetAboutBox(&aboutBox);
+    winui::Guard([&] { aboutBox.Create(); });
 
     winui::App().Run();
     return 0;

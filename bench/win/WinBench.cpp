@@ -10,7 +10,7 @@
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 #include "core/Moving.h"
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "winui/Application.h"
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
@@ -151,7 +151,7 @@ public:
     bool DialogsOk() const { return dialogs_.Unexpected().empty(); }
     void Close() { form_.reset(); }
 
-    core::ItemTree& Tree() override { return form_->TV; }
+    core::ItemTree& Tree() override { return form_->Tree; }
     void Load(const std::string& path) override {
         form_.reset();
         store_.SetString("CurrentFile", path);
@@ -161,99 +161,99 @@ public:
         env.exePath = dir_ + "TyvoTodoList.exe";
         env.writeAutoRun = [](const std::string&) {};
         env.terminate = [] {};
-        form_ = std::make_unique<TForm1>(std::move(env));
+        form_ = std::make_unique<ListWindow>(std::move(env));
         form_->Create();
         Pump();
     }
     void Open(const std::string& path) override {
         dialogs_.AnswerOpen(path);
-        Run([&] { form_->Open1Click(); });
+        Run([&] { form_->OpenClick(); });
     }
     void Save() override {
-        Run([&] { form_->Save1Click(); });
+        Run([&] { form_->SaveClick(); });
     }
     void Autosave() override {
-        Run([&] { form_->Timer1Timer(); });
+        Run([&] { form_->AutosaveTimerTick(); });
     }
     void NewItem(const std::string& typed) override {
         Run([&] {
-            form_->NewBtnClick();
-            form_->Edit1.SetText(typed);
-            form_->Edit1Exit();
+            form_->NewItemClick();
+            form_->ItemEditor.SetText(typed);
+            form_->CommitEdit();
         });
     }
     void NewSubItem(const std::string& typed) override {
         Run([&] {
-            form_->NewSubBtnClick();
-            form_->Edit1.SetText(typed);
-            form_->Edit1Exit();
+            form_->NewSubItemClick();
+            form_->ItemEditor.SetText(typed);
+            form_->CommitEdit();
         });
     }
     void Edit(const std::string& typed) override {
         Run([&] {
-            form_->EditBtnClick();
-            form_->Edit1.SetText(typed);
-            form_->Edit1Exit();
+            form_->EditItemClick();
+            form_->ItemEditor.SetText(typed);
+            form_->CommitEdit();
         });
     }
     void Delete() override {
-        Run([&] { form_->DelBtnClick(); });
+        Run([&] { form_->DeleteItemClick(); });
     }
     void Duplicate() override {
-        Run([&] { form_->DuplicateItem1Click(); });
+        Run([&] { form_->DuplicateItemClick(); });
     }
     void Undo() override {
-        Run([&] { form_->UndoBtnClick(); });
+        Run([&] { form_->UndoClick(); });
     }
     void Redo() override {
-        Run([&] { form_->Redo1Click(); });
+        Run([&] { form_->RedoClick(); });
     }
     void NewList() override {
-        Run([&] { form_->New1Click(); });
+        Run([&] { form_->NewClick(); });
     }
     void DoubleClick() override {
-        Run([&] { form_->TVDblClick(); });
+        Run([&] { form_->TreeDblClick(); });
     }
     void Move(bool (*move)(core::ItemTree&)) override {
         Run([&] {
             if (move == core::MoveUp)
-                form_->UpBtnClick();
+                form_->MoveUpClick();
             else if (move == core::MoveDown)
-                form_->DownBtnClick();
+                form_->MoveDownClick();
             else if (move == core::LevelIn)
-                form_->RightBtnClick();
+                form_->LevelInClick();
             else
-                form_->LeftBtnClick();
+                form_->LevelOutClick();
         });
     }
     void ExpandAll() override {
-        Run([&] { form_->Button9Click(); });
+        Run([&] { form_->ExpandAllClick(); });
     }
     void CollapseAll() override {
-        Run([&] { form_->Button10Click(); });
+        Run([&] { form_->CollapseAllClick(); });
     }
     void DragDrop(int target) override {
-        RECT r = form_->TV.TextRect(form_->TV.NodeAt(target));
-        Run([&] { form_->TVDragDrop({r.left + 2, (r.top + r.bottom) / 2}); });
+        RECT r = form_->Tree.TextRect(form_->Tree.NodeAt(target));
+        Run([&] { form_->TreeDragDrop({r.left + 2, (r.top + r.bottom) / 2}); });
     }
     void SetCategory(int category) override {
-        Run([&] { form_->Priority11Click(*form_->Priority[static_cast<size_t>(category)]); });
+        Run([&] { form_->CategoryMenuClick(*form_->CategoryMenu[static_cast<size_t>(category)]); });
     }
     void Cut() override {
-        Run([&] { form_->Cut1Click(); });
+        Run([&] { form_->CutItemClick(); });
     }
     void Copy() override {
-        Run([&] { form_->Copy1Click(); });
+        Run([&] { form_->CopyItemClick(); });
     }
     void Paste() override {
-        Run([&] { form_->Paste1Click(); });
+        Run([&] { form_->PasteItemClick(); });
     }
     void FindNext(const std::string& findText) override {
         form_->FindText = findText;
-        Run([&] { form_->FindNext1Click(); });
+        Run([&] { form_->FindNextClick(); });
     }
     void CopyAll() override {
-        Run([&] { form_->CopytoClipboard1Click(); });
+        Run([&] { form_->CopyAllClick(); });
     }
     size_t CopiedLength() override {
         size_t length = 0;
@@ -269,45 +269,45 @@ public:
     }
     void Export(const std::string& path) override {
         dialogs_.AnswerSave(path);
-        Run([&] { form_->Exportastext1Click(); });
+        Run([&] { form_->ExportTextClick(); });
     }
     void Import(const std::string& path) override {
         // An untitled list is not saved first.
         if (form_->CurrentFile.empty()) dialogs_.AnswerMessage(winui::MsgResult::No);
         dialogs_.AnswerOpen(path);
-        Run([&] { form_->ImportfromTextFile1Click(); });
+        Run([&] { form_->ImportTextClick(); });
     }
     bool Repaint() override {
         // The tree's client area painted into a memory bitmap, as a repaint paints the window.
         RECT c{};
-        ::GetClientRect(form_->TV.Handle(), &c);
+        ::GetClientRect(form_->Tree.Handle(), &c);
         HDC screen = ::GetDC(nullptr);
         HDC dc = ::CreateCompatibleDC(screen);
         HBITMAP bmp = ::CreateCompatibleBitmap(screen, c.right, c.bottom);
         ::ReleaseDC(nullptr, screen);
         HGDIOBJ old = ::SelectObject(dc, bmp);
-        ::SendMessageA(form_->TV.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+        ::SendMessageA(form_->Tree.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
                        PRF_CLIENT | PRF_ERASEBKGND);
-        core::Node top = form_->TV.TopItem();
-        RECT r = form_->TV.TextRect(top);
+        core::Node top = form_->Tree.TopItem();
+        RECT r = form_->Tree.TextRect(top);
         // (An earlier command may have scrolled the tree sideways.)
         const COLORREF painted = ::GetPixel(dc, std::max(r.left, 0L), r.top);
         ::SelectObject(dc, old);
         ::DeleteObject(bmp);
         ::DeleteDC(dc);
-        const core::TItemRec* rec = form_->TV.Record(top);
+        const core::TItemRec* rec = form_->Tree.Record(top);
         return rec &&
                painted ==
                    static_cast<COLORREF>(
                        form_->Settings.Categories[static_cast<size_t>(rec->Category)].BackColor);
     }
     void Show(int index) override {
-        form_->TV.EnsureVisible(form_->TV.NodeAt(index));
+        form_->Tree.EnsureVisible(form_->Tree.NodeAt(index));
         Pump();
     }
     void ShowLarge(int top) override {
         form_->SetBounds({0, 0, 1000, 1000});
-        form_->TV.SetTopItem(form_->TV.NodeAt(top));
+        form_->Tree.SetTopItem(form_->Tree.NodeAt(top));
         Pump();
     }
 
@@ -323,7 +323,7 @@ private:
     core::MemorySettingsStore store_;
     winui::ScriptedDialogs dialogs_;
     winui::RecordingShell shell_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<ListWindow> form_;
 };
 
 // The same commands on the core alone: the in-memory tree and the history, no window.

@@ -29,13 +29,15 @@ const Case kCases[] = {
 };
 
 TEST(CleanItemText, KeepsOutWhatAListFileCannotCarry) {
-    for (const Case& c : kCases) EXPECT_EQ(core::CleanItemText(c.typed), c.kept) << c.typed;
+    for (const Case& c : kCases)
+        EXPECT_EQ(core::CleanItemText(c.typed), c.kept) << c.typed;
 }
 
 TEST(CleanItemText, CleanedTextsRoundTripThroughAListFile) {
     core::MemoryTree tree;
     core::Node parent = tree.AddChild(nullptr, "parent");
-    for (const Case& c : kCases) tree.AddChild(parent, core::CleanItemText(c.typed));
+    for (const Case& c : kCases)
+        tree.AddChild(parent, core::CleanItemText(c.typed));
     std::string bytes = core::WriteSnapshot(tree, 2);
     core::MemoryTree back;
     core::ReadSnapshot(back, bytes, 2);

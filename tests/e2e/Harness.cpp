@@ -407,13 +407,13 @@ std::string ClassName(HWND window) {
 }
 
 HWND TrayIconWindow(DWORD processId) {
-    auto windows = FindWindows({processId, TTrayIcon::WindowClassName, "", false});
+    auto windows = FindWindows({processId, TrayIcon::WindowClassName, "", false});
     return windows.empty() ? nullptr : windows.front();
 }
 
 void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage) {
     // Posted, as the shell does: a right click opens a menu that does not return at once.
-    PostMessageA(trayIconWindow, TTrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+    PostMessageA(trayIconWindow, TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
 }
 
 void Broadcast(const char* messageName) {

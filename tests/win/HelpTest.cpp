@@ -79,33 +79,33 @@ protected:
         winui::SetHelpViewer(nullptr);
         ListWindowTest::TearDown();
     }
-    TForm1& Shown() {
-        TForm1& f = MakeWith({{0, "Shopping"}, {1, "Milk"}, {0, "Call the bank"}});
-        about = std::make_unique<TAboutForm>(f);
+    ListWindow& Shown() {
+        ListWindow& f = MakeWith({{0, "Shopping"}, {1, "Milk"}, {0, "Call the bank"}});
+        about = std::make_unique<AboutBox>(f);
         about->Create();
         f.AboutForm = about.get();
         f.Show();
         ::SetForegroundWindow(f.Handle());
-        f.TV.Select(f.TV.NodeAt(1));
+        f.Tree.Select(f.Tree.NodeAt(1));
         Pump();
         return f;
     }
     // Opens the editor on the selected item and types over its text.
-    void StartEdit(TForm1& f, const std::string& text) {
-        f.EditBtnClick();
+    void StartEdit(ListWindow& f, const std::string& text) {
+        f.EditItemClick();
         ASSERT_TRUE(f.Editing);
-        f.Edit1.SetText(text);
+        f.ItemEditor.SetText(text);
     }
 
     winui::RecordingHelpViewer viewer;
     std::unique_ptr<winui::HtmlHelpRouting> routing;
-    std::unique_ptr<TAboutForm> about;
+    std::unique_ptr<AboutBox> about;
 };
 
 // "Help File...", F1 in the tree and F1 in the editor open the help file at its default topic;
 // "Keyboard Shortcuts..." opens the topic of context 600. Each keeps the text being typed first.
 TEST_F(HelpMenuTest, HelpCommandsCommitTheEditThenAskTheViewer) {
-    TForm1& f = Shown();
+    ListWindow& f = Shown();
     const std::string helpFile = dir + "tyvotodolist.chm";
     struct Command {
         const char* name;
@@ -115,13 +115,14 @@ TEST_F(HelpMenuTest, HelpCommandsCommitTheEditThenAskTheViewer) {
         DWORD_PTR data;
     };
     const Command commands[] = {
-        {"Help File...", [&] { f.Documentation1->Click(); }, true, HH_DISPLAY_TOPIC, 0},
-        {"Keyboard Shortcuts...", [&] { f.keyboardShortcuts1->Click(); }, true, HH_HELP_CONTEXT,
+        {"Help File...", [&] { f.HelpContentsMenu->Click(); }, true, HH_DISPLAY_TOPIC, 0},
+        {"Keyboard Shortcuts...", [&] { f.KeyboardShortcutsMenu->Click(); }, true, HH_HELP_CONTEXT,
          600},
-        {"F1 in the editor", [&] { PressKey(f.Edit1.Handle(), VK_F1); }, true, HH_DISPLAY_TOPIC, 0},
-        {"Shift+F1 in the editor", [&] { PressKey(f.Edit1.Handle(), VK_F1, winui::kShift); }, true,
+        {"F1 in the editor", [&] { PressKey(f.ItemEditor.Handle(), VK_F1); }, true,
          HH_DISPLAY_TOPIC, 0},
-        {"F1 in the tree", [&] { PressKey(f.TV.Handle(), VK_F1); }, false, HH_DISPLAY_TOPIC, 0},
+        {"Shift+F1 in the editor", [&] { PressKey(f.ItemEditor.Handle(), VK_F1, winui::kShift); },
+         true, HH_DISPLAY_TOPIC, 0},
+        {"F1 in the tree", [&] { PressKey(f.Tree.Handle(), VK_F1); }, false, HH_DISPLAY_TOPIC, 0},
     };
     int n = 0;
     for (const Command& c : commands) {
@@ -131,9 +132,9 @@ TEST_F(HelpMenuTest, HelpCommandsCommitTheEditThenAskTheViewer) {
         if (c.editing) StartEdit(f, typed);
         c.run();
         EXPECT_FALSE(f.Editing);
-        EXPECT_FALSE(f.Edit1.Visible());
+        EXPECT_FALSE(f.ItemEditor.Visible());
         if (c.editing) {
-            EXPECT_EQ(f.TV.Text(f.TV.NodeAt(1)), typed) << "the typed text is kept";
+            EXPECT_EQ(f.Tree.Text(f.Tree.NodeAt(1)), typed) << "the typed text is kept";
         }
         ASSERT_EQ(viewer.calls.size(), 1u);
         EXPECT_EQ(viewer.calls[0].command, c.viewerCommand);
@@ -143,10 +144,10 @@ TEST_F(HelpMenuTest, HelpCommandsCommitTheEditThenAskTheViewer) {
 }
 
 TEST_F(HelpMenuTest, GoToWebsiteOpensTheProductPage) {
-    TForm1& f = Shown();
+    ListWindow& f = Shown();
     StartEdit(f, "Soy milk");
-    f.Website1->Click();
-    EXPECT_EQ(f.TV.Text(f.TV.NodeAt(1)), "Soy milk");
+    f.WebSiteMenu->Click();
+    EXPECT_EQ(f.Tree.Text(f.Tree.NodeAt(1)), "Soy milk");
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].owner, f.Handle());
     EXPECT_EQ(shell.calls[0].text, "https://www.quenby.example.com/tyvotodolist/");
@@ -184,12 +185,12 @@ void CALLBACK PressEscape(HWND, UINT, UINT_PTR id, DWORD) {
 // "About..." keeps the typed text, then shows the about box modally: the list window is disabled
 // until the box closes.
 TEST_F(HelpMenuTest, AboutShowsTheAboutBoxModally) {
-    TForm1& f = Shown();
+    ListWindow& f = Shown();
     StartEdit(f, "Rice milk");
     g_look = {about->Handle(), f.Handle()};
     ::SetTimer(nullptr, 0, 10, LookThenClose);
-    f.About1->Click();
-    EXPECT_EQ(f.TV.Text(f.TV.NodeAt(1)), "Rice milk");
+    f.AboutMenu->Click();
+    EXPECT_EQ(f.Tree.Text(f.Tree.NodeAt(1)), "Rice milk");
     ASSERT_TRUE(g_look.seen) << "the box did not wait";
     EXPECT_TRUE(g_look.aboutVisible);
     EXPECT_FALSE(g_look.listEnabled);
@@ -200,7 +201,7 @@ TEST_F(HelpMenuTest, AboutShowsTheAboutBoxModally) {
 // Every text is a static control of its own, where the layout puts it.
 TEST_F(HelpMenuTest, AboutBoxLayout) {
     Shown();
-    TAboutForm& a = *about;
+    AboutBox& a = *about;
     EXPECT_EQ(a.Caption(), "About Tyvo To-do List");
     EXPECT_EQ(a.ClientSize().cx, 335);
     EXPECT_EQ(a.ClientSize().cy, 158);
@@ -215,11 +216,11 @@ TEST_F(HelpMenuTest, AboutBoxLayout) {
         LONG align;
     };
     const Expected expected[] = {
-        {a.Image1, "", {16, 16, 108, 125}, SS_BITMAP},
-        {a.Label1, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP},
-        {a.Label2, "www.quenby.example.com", {136, 64, 178, 13}, SS_CENTER},
-        {a.Label3, "support@quenby.example.com", {136, 88, 178, 13}, SS_CENTER},
-        {a.Label4, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER},
+        {a.Picture, "", {16, 16, 108, 125}, SS_BITMAP},
+        {a.MakerLabel, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP},
+        {a.WebSiteLink, "www.quenby.example.com", {136, 64, 178, 13}, SS_CENTER},
+        {a.SupportLink, "support@quenby.example.com", {136, 88, 178, 13}, SS_CENTER},
+        {a.VersionLabel, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.text);
@@ -236,17 +237,17 @@ TEST_F(HelpMenuTest, AboutBoxLayout) {
 // Space; the pointer turns into a hand over them.
 TEST_F(HelpMenuTest, AboutBoxLinksOpenTheSiteAndAMailBySupport) {
     Shown();
-    TAboutForm& a = *about;
+    AboutBox& a = *about;
     a.Show();
     ::SetForegroundWindow(a.Handle());
     Pump();
     const std::string site = "https://www.quenby.example.com";
     const std::string mail = "mailto:support@quenby.example.com?subject=Tyvo To-do List";
 
-    ::SendMessageA(a.Label2.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageA(a.Label2.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    ::SendMessageA(a.Label3.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageA(a.Label3.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::SendMessageA(a.WebSiteLink.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageA(a.WebSiteLink.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::SendMessageA(a.SupportLink.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageA(a.SupportLink.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ASSERT_EQ(shell.calls.size(), 2u);
     EXPECT_EQ(shell.calls[0].text, site);
     EXPECT_EQ(shell.calls[1].text, mail);
@@ -256,16 +257,17 @@ TEST_F(HelpMenuTest, AboutBoxLinksOpenTheSiteAndAMailBySupport) {
     shell.calls.clear();
     ::SetFocus(a.Handle());
     PressKey(a.Handle(), VK_TAB);
-    EXPECT_TRUE(a.Label2.Focused()) << "Tab reaches the web site first";
+    EXPECT_TRUE(a.WebSiteLink.Focused()) << "Tab reaches the web site first";
     PressKey(::GetFocus(), VK_RETURN);
     PressKey(::GetFocus(), VK_TAB);
-    EXPECT_TRUE(a.Label3.Focused());
+    EXPECT_TRUE(a.SupportLink.Focused());
     PressKey(::GetFocus(), VK_SPACE);
     ASSERT_EQ(shell.calls.size(), 2u);
     EXPECT_EQ(shell.calls[0].text, site);
     EXPECT_EQ(shell.calls[1].text, mail);
 
-    ::SendMessageA(a.Label3.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(a.Label3.Handle()),
+    ::SendMessageA(a.SupportLink.Handle(), WM_SETCURSOR,
+                   reinterpret_cast<WPARAM>(a.SupportLink.Handle()),
                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
     a.Hide();

@@ -5,7 +5,7 @@
 #include "ListWindowFixture.h"
 
 #include "core/Settings.h"
-#include "preferences/Unit2.h"
+#include "preferences/PreferencesDialog.h"
 #include "winui/RegistryStore.h"
 
 #include <cstring>
@@ -91,21 +91,21 @@ protected:
     }
 
     // The list window made from the registry, as the program makes it.
-    TForm1& MakeFromRegistry() {
+    ListWindow& MakeFromRegistry() {
         registry = std::make_unique<winui::RegistryStore>(kTestKey, kTestSection);
         ListWindowEnv env;
         env.store = registry.get();
         env.programFolder = dir;
         env.exePath = dir + "TyvoTodoList.exe";
         env.writeAutoRun = [this](const std::string& exe) { autoRunWrites.push_back(exe); };
-        form = std::make_unique<TForm1>(std::move(env));
+        form = std::make_unique<ListWindow>(std::move(env));
         form->Create();
         Pump();
         return *form;
     }
 
     std::unique_ptr<winui::RegistryStore> registry;
-    std::unique_ptr<TForm2> prefs;
+    std::unique_ptr<PreferencesDialog> prefs;
 };
 
 TEST_F(HostileSettingsTest, StartUpGoesToTheEndAndTheWindowsShowOnTheScreen) {
@@ -138,17 +138,17 @@ TEST_F(HostileSettingsTest, StartUpGoesToTheEndAndTheWindowsShowOnTheScreen) {
         StoreValue("Maximized", REG_SZ, Text("0"));
         winui::App().SetHintHidePause(1);
 
-        TForm1& f = MakeFromRegistry();
+        ListWindow& f = MakeFromRegistry();
         // The creation ran to its last step.
         EXPECT_EQ(winui::App().HintHidePause(), 8000);
-        EXPECT_EQ(f.Caption(), ListWindowTitle(f.CurrentFile, f.ShowFilename1->Checked()));
+        EXPECT_EQ(f.Caption(), ListWindowTitle(f.CurrentFile, f.ShowFileNameMenu->Checked()));
         EXPECT_TRUE(core::ValidCategory(f.Settings.NewItemPriority));
         for (int n = 1; n <= core::kCategoryCount; ++n) {
             const std::string& name = f.Settings.Categories[n].Name;
             if (name.empty() || name[0] == '(')
-                EXPECT_FALSE(f.Priority[n]->Visible()) << n;
+                EXPECT_FALSE(f.CategoryMenu[n]->Visible()) << n;
             else
-                EXPECT_EQ(f.Priority[n]->Caption(), name) << n;
+                EXPECT_EQ(f.CategoryMenu[n]->Caption(), name) << n;
         }
 
         // The window shows where it can be seen, and items can be added and drawn.
@@ -156,25 +156,25 @@ TEST_F(HostileSettingsTest, StartUpGoesToTheEndAndTheWindowsShowOnTheScreen) {
         Pump();
         EXPECT_TRUE(f.IsVisible());
         EXPECT_TRUE(OnTheScreen(f.Handle()));
-        f.NewBtnClick();
-        f.Edit1Exit();
-        EXPECT_EQ(f.TV.Count(), 1);
-        f.TV.Update();
+        f.NewItemClick();
+        f.CommitEdit();
+        EXPECT_EQ(f.Tree.Count(), 1);
+        f.Tree.Update();
 
         // The preferences dialog opens on one of its pages, on the screen.
-        prefs = std::make_unique<TForm2>(f);
+        prefs = std::make_unique<PreferencesDialog>(f);
         prefs->Create();
-        f.Form2 = prefs.get();
+        f.PreferencesForm = prefs.get();
         prefs->Show();
-        ASSERT_TRUE(PumpUntil([&] { return prefs->ListBox1.Focused(); }))
+        ASSERT_TRUE(PumpUntil([&] { return prefs->PageList.Focused(); }))
             << "the dialog was not activated";
-        EXPECT_GE(prefs->ListBox1.ItemIndex(), 0);
-        EXPECT_EQ(prefs->PageControl1.ActivePageIndex(), prefs->ListBox1.ItemIndex());
+        EXPECT_GE(prefs->PageList.ItemIndex(), 0);
+        EXPECT_EQ(prefs->Pages.ActivePageIndex(), prefs->PageList.ItemIndex());
         EXPECT_TRUE(OnTheScreen(prefs->Handle()));
         prefs->Hide();
 
         // The close writes every value back; read again, they are what the window holds.
-        f.UndoBtnClick(); // an empty list is not saved, wherever its file may be
+        f.UndoClick(); // an empty list is not saved, wherever its file may be
         f.FormCloseQuery();
         core::Settings reread;
         winui::RegistryStore again(kTestKey, kTestSection);

@@ -35,7 +35,7 @@ std::string Checked(const std::array<MenuItem*, 10>& items) {
 
 // Opens the tree's context menu with `open` and closes it once it shows; returns the context
 // menu's check marks as they showed ("" when the menu never opened).
-std::string MarksShownByTheContextMenu(TForm1& f, const std::function<void()>& open) {
+std::string MarksShownByTheContextMenu(ListWindow& f, const std::function<void()>& open) {
     std::string shown;
     winui::Timer closer;
     closer.SetInterval(20);
@@ -43,7 +43,7 @@ std::string MarksShownByTheContextMenu(TForm1& f, const std::function<void()>& o
         if (!::FindWindowA("#32768", nullptr)) return;
         shown = "open:";
         for (int n = 1; n <= core::kCategoryCount; ++n)
-            if (ShownCheck(*f.PopPriority[n]) == 1) shown += static_cast<char>('0' + n);
+            if (ShownCheck(*f.ContextCategoryMenu[n]) == 1) shown += static_cast<char>('0' + n);
         ::EndMenu();
     };
     closer.SetEnabled(true);
@@ -57,18 +57,18 @@ std::string MarksShownByTheContextMenu(TForm1& f, const std::function<void()>& o
 
 class CategoriesTest : public ListWindowTest {
 protected:
-    TForm1& Shown(const std::vector<Item>& items) {
-        TForm1& f = MakeWith(items);
-        core::ExpandAll(f.TV);
+    ListWindow& Shown(const std::vector<Item>& items) {
+        ListWindow& f = MakeWith(items);
+        core::ExpandAll(f.Tree);
         f.Show();
         ::SetForegroundWindow(f.Handle());
-        f.TV.SetFocus();
+        f.Tree.SetFocus();
         Pump();
         return f;
     }
-    core::Node At(int i) const { return form->TV.NodeAt(i); }
-    int CategoryAt(int i) const { return form->TV.Record(At(i))->Category; }
-    void Select(int i) { form->TV.Select(At(i)); }
+    core::Node At(int i) const { return form->Tree.NodeAt(i); }
+    int CategoryAt(int i) const { return form->Tree.Record(At(i))->Category; }
+    void Select(int i) { form->Tree.Select(At(i)); }
 };
 
 TEST_F(CategoriesTest, MenuCaptionsAndVisibilityFollowTheNames) {
@@ -77,11 +77,11 @@ TEST_F(CategoriesTest, MenuCaptionsAndVisibilityFollowTheNames) {
     };
     for (auto [n, name] : names)
         store.SetString("Name" + std::to_string(n), name);
-    TForm1& f = Make();
+    ListWindow& f = Make();
     for (auto [n, name] : names) {
         SCOPED_TRACE(name);
         const bool shown = *name != '\0' && *name != '(';
-        for (MenuItem* item : {f.Priority[n], f.PopPriority[n]}) {
+        for (MenuItem* item : {f.CategoryMenu[n], f.ContextCategoryMenu[n]}) {
             EXPECT_EQ(item->Visible(), shown);
             EXPECT_EQ(ShownCheck(*item), shown ? 0 : -1);
             if (shown) {
@@ -89,32 +89,32 @@ TEST_F(CategoriesTest, MenuCaptionsAndVisibilityFollowTheNames) {
             }
         }
         if (shown) {
-            EXPECT_EQ(ShownText(*f.Priority[n]), name + std::string("\tCtrl+") + char('0' + n));
-            EXPECT_EQ(ShownText(*f.PopPriority[n]), name);
+            EXPECT_EQ(ShownText(*f.CategoryMenu[n]), name + std::string("\tCtrl+") + char('0' + n));
+            EXPECT_EQ(ShownText(*f.ContextCategoryMenu[n]), name);
         }
     }
     // Unnamed categories read as "Not set".
-    EXPECT_EQ(f.Priority[9]->Caption(), "Not set");
-    EXPECT_TRUE(f.Priority[9]->Visible());
-    EXPECT_EQ(::GetMenuItemCount(f.Priority[1]->ParentMenu()), 7);
-    EXPECT_EQ(::GetMenuItemCount(f.PopupMenu1.Handle()), 7);
+    EXPECT_EQ(f.CategoryMenu[9]->Caption(), "Not set");
+    EXPECT_TRUE(f.CategoryMenu[9]->Visible());
+    EXPECT_EQ(::GetMenuItemCount(f.CategoryMenu[1]->ParentMenu()), 7);
+    EXPECT_EQ(::GetMenuItemCount(f.ContextMenu.Handle()), 7);
 
     // Renamed (as the preferences dialog does), the items show again in their place.
     f.Settings.Categories[3].Name = "Back";
     f.Settings.Categories[4].Name = "(gone)";
     for (int n : {3, 4}) {
-        f.SetPriorityMenuItem(*f.Priority[n], n);
-        f.SetPriorityMenuItem(*f.PopPriority[n], n);
+        f.SetPriorityMenuItem(*f.CategoryMenu[n], n);
+        f.SetPriorityMenuItem(*f.ContextCategoryMenu[n], n);
     }
-    EXPECT_EQ(ShownText(*f.Priority[3]), "Back\tCtrl+3");
-    EXPECT_EQ(::GetMenuItemID(f.PopupMenu1.Handle(), 1), f.PopPriority[3]->CommandId());
-    EXPECT_EQ(ShownCheck(*f.PopPriority[4]), -1);
+    EXPECT_EQ(ShownText(*f.CategoryMenu[3]), "Back\tCtrl+3");
+    EXPECT_EQ(::GetMenuItemID(f.ContextMenu.Handle(), 1), f.ContextCategoryMenu[3]->CommandId());
+    EXPECT_EQ(ShownCheck(*f.ContextCategoryMenu[4]), -1);
 }
 
 TEST_F(CategoriesTest, KeysGiveTheCategoryAlsoWhenItsMenuItemIsHidden) {
     store.SetString("Name3", "(hidden)");
-    TForm1& f = Shown(kList);
-    ASSERT_FALSE(f.Priority[3]->Visible());
+    ListWindow& f = Shown(kList);
+    ASSERT_FALSE(f.CategoryMenu[3]->Visible());
     Select(3);
     struct Case {
         UINT key;
@@ -134,111 +134,112 @@ TEST_F(CategoriesTest, KeysGiveTheCategoryAlsoWhenItsMenuItemIsHidden) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " mods " + std::to_string(c.mods));
-        PressKey(f.TV.Handle(), c.key, c.mods);
+        PressKey(f.Tree.Handle(), c.key, c.mods);
         EXPECT_EQ(CategoryAt(3), c.category);
         EXPECT_EQ(f.History.UndoCount, c.undoSteps);
-        EXPECT_EQ(Checked(f.Priority), std::to_string(c.category));
+        EXPECT_EQ(Checked(f.CategoryMenu), std::to_string(c.category));
     }
 }
 
 TEST_F(CategoriesTest, CtrlKeypadInTheEditorIsLeftToTheEditor) {
-    TForm1& f = Shown(kList);
+    ListWindow& f = Shown(kList);
     Select(3);
-    f.EditBtnClick();
+    f.EditItemClick();
     ASSERT_TRUE(f.Editing);
-    PressKey(f.Edit1.Handle(), VK_NUMPAD2, winui::kCtrl);
+    PressKey(f.ItemEditor.Handle(), VK_NUMPAD2, winui::kCtrl);
     EXPECT_TRUE(f.Editing);
     EXPECT_EQ(CategoryAt(3), 3);
     // Ctrl+digit is a menu key: it commits the edit and acts.
-    f.Edit1.SetText("Typed");
-    PressKey(f.Edit1.Handle(), '2', winui::kCtrl);
+    f.ItemEditor.SetText("Typed");
+    PressKey(f.ItemEditor.Handle(), '2', winui::kCtrl);
     EXPECT_FALSE(f.Editing);
-    EXPECT_EQ(f.TV.Text(At(3)), "Typed");
+    EXPECT_EQ(f.Tree.Text(At(3)), "Typed");
     EXPECT_EQ(CategoryAt(3), 2);
 }
 
 TEST_F(CategoriesTest, EveryChoiceIsOneUndoStepEvenWithoutAChange) {
-    TForm1& f = Shown(kList);
+    ListWindow& f = Shown(kList);
     Select(3);
-    f.Priority[3]->Click(); // the category it has
+    f.CategoryMenu[3]->Click(); // the category it has
     EXPECT_EQ(f.History.UndoCount, 1);
     EXPECT_EQ(CategoryAt(3), 3);
-    EXPECT_TRUE(f.Undo1->Enabled());
-    EXPECT_EQ(Checked(f.Priority), "3");
-    EXPECT_EQ(ShownCheck(*f.Priority[3]), 1);
+    EXPECT_TRUE(f.UndoMenu->Enabled());
+    EXPECT_EQ(Checked(f.CategoryMenu), "3");
+    EXPECT_EQ(ShownCheck(*f.CategoryMenu[3]), 1);
 
-    f.Priority[6]->Click();
+    f.CategoryMenu[6]->Click();
     EXPECT_EQ(f.History.UndoCount, 2);
     EXPECT_EQ(CategoryAt(3), 6);
-    EXPECT_EQ(Checked(f.Priority), "6");
-    EXPECT_EQ(Checked(f.PopPriority), "") << "the context menu's mark waits for a right click";
+    EXPECT_EQ(Checked(f.CategoryMenu), "6");
+    EXPECT_EQ(Checked(f.ContextCategoryMenu), "")
+        << "the context menu's mark waits for a right click";
 
-    f.UndoBtnClick();
-    EXPECT_EQ(f.TV.Record(f.TV.NodeAt(3))->Category, 3);
-    f.UndoBtnClick();
-    EXPECT_EQ(Outline(f.TV), Outline(kList));
+    f.UndoClick();
+    EXPECT_EQ(f.Tree.Record(f.Tree.NodeAt(3))->Category, 3);
+    f.UndoClick();
+    EXPECT_EQ(Outline(f.Tree), Outline(kList));
 }
 
 TEST_F(CategoriesTest, TheMainMenuMarkFollowsTheSelectionAfterTheDelay) {
-    TForm1& f = Shown(kList);
+    ListWindow& f = Shown(kList);
     Select(0);
-    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "1"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.CategoryMenu) == "1"; }));
     Select(2);
-    EXPECT_EQ(Checked(f.Priority), "1") << "not before the tree's change delay";
-    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "5"; }));
-    EXPECT_EQ(ShownCheck(*f.Priority[5]), 1);
-    EXPECT_EQ(ShownCheck(*f.Priority[1]), 0);
-    EXPECT_EQ(Checked(f.PopPriority), "");
+    EXPECT_EQ(Checked(f.CategoryMenu), "1") << "not before the tree's change delay";
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.CategoryMenu) == "5"; }));
+    EXPECT_EQ(ShownCheck(*f.CategoryMenu[5]), 1);
+    EXPECT_EQ(ShownCheck(*f.CategoryMenu[1]), 0);
+    EXPECT_EQ(Checked(f.ContextCategoryMenu), "");
 }
 
 TEST_F(CategoriesTest, ItemsWithoutARecordOrWithABadNumberAreLeftAlone) {
-    TForm1& f = Shown(kList);
-    f.TV.SetRecord(At(1), nullptr);
-    f.TV.Record(At(2))->Category = 12; // as nothing but a damaged list could give
+    ListWindow& f = Shown(kList);
+    f.Tree.SetRecord(At(1), nullptr);
+    f.Tree.Record(At(2))->Category = 12; // as nothing but a damaged list could give
     Select(0);
-    f.TVChange();
-    f.TVMouseDown(winui::MouseButton::Right, 1, 1);
-    ASSERT_EQ(Checked(f.Priority), "1");
-    ASSERT_EQ(Checked(f.PopPriority), "1");
+    f.TreeSelectionChange();
+    f.TreeMouseDown(winui::MouseButton::Right, 1, 1);
+    ASSERT_EQ(Checked(f.CategoryMenu), "1");
+    ASSERT_EQ(Checked(f.ContextCategoryMenu), "1");
     for (int i : {1, 2}) {
         SCOPED_TRACE(i);
         Select(i);
-        f.TVChange();
-        RECT r = f.TV.TextRect(At(i));
-        f.TVMouseDown(winui::MouseButton::Right, r.left + 2, r.top + 2);
-        EXPECT_EQ(f.TV.Selected(), At(i));
-        EXPECT_EQ(Checked(f.Priority), "1");
-        EXPECT_EQ(Checked(f.PopPriority), "1");
+        f.TreeSelectionChange();
+        RECT r = f.Tree.TextRect(At(i));
+        f.TreeMouseDown(winui::MouseButton::Right, r.left + 2, r.top + 2);
+        EXPECT_EQ(f.Tree.Selected(), At(i));
+        EXPECT_EQ(Checked(f.CategoryMenu), "1");
+        EXPECT_EQ(Checked(f.ContextCategoryMenu), "1");
     }
     Select(1);
-    f.Priority[4]->Click();
-    f.PopPriority[4]->Click();
-    EXPECT_EQ(f.TV.Record(At(1)), nullptr);
+    f.CategoryMenu[4]->Click();
+    f.ContextCategoryMenu[4]->Click();
+    EXPECT_EQ(f.Tree.Record(At(1)), nullptr);
     EXPECT_EQ(f.History.UndoCount, 0);
-    EXPECT_EQ(Checked(f.Priority), "1");
-    EXPECT_EQ(Checked(f.PopPriority), "1");
+    EXPECT_EQ(Checked(f.CategoryMenu), "1");
+    EXPECT_EQ(Checked(f.ContextCategoryMenu), "1");
 }
 
 TEST_F(CategoriesTest, OnAnEmptyListTheCommandsDoNothing) {
-    TForm1& f = Shown({});
-    f.Priority[1]->Click();
-    f.PopPriority[1]->Click();
-    f.TVMouseDown(winui::MouseButton::Right, 5, 5);
-    f.TVChange();
-    EXPECT_EQ(f.TV.Count(), 0);
+    ListWindow& f = Shown({});
+    f.CategoryMenu[1]->Click();
+    f.ContextCategoryMenu[1]->Click();
+    f.TreeMouseDown(winui::MouseButton::Right, 5, 5);
+    f.TreeSelectionChange();
+    EXPECT_EQ(f.Tree.Count(), 0);
     EXPECT_EQ(f.History.UndoCount, 0);
-    EXPECT_EQ(Checked(f.Priority), "");
-    EXPECT_EQ(Checked(f.PopPriority), "");
+    EXPECT_EQ(Checked(f.CategoryMenu), "");
+    EXPECT_EQ(Checked(f.ContextCategoryMenu), "");
 }
 
 TEST_F(CategoriesTest, RightButtonSelectsTheItemAtThePointerOrTheLastOne) {
     std::vector<Item> items = kList;
     items.push_back({0, "C", 2});
     items.push_back({1, "C1", 6});
-    TForm1& f = Shown(items);
-    f.TV.SetExpanded(At(0), false);
-    f.TV.SetExpanded(At(4), false);
-    RECT b = f.TV.TextRect(At(3));
+    ListWindow& f = Shown(items);
+    f.Tree.SetExpanded(At(0), false);
+    f.Tree.SetExpanded(At(4), false);
+    RECT b = f.Tree.TextRect(At(3));
     struct Case {
         const char* name;
         winui::MouseButton button;
@@ -256,50 +257,50 @@ TEST_F(CategoriesTest, RightButtonSelectsTheItemAtThePointerOrTheLastOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Select(0);
-        f.TVMouseDown(c.button, c.at.x, c.at.y);
-        EXPECT_EQ(f.TV.Selected(), At(c.selected));
-        EXPECT_EQ(Checked(f.PopPriority), c.popMark);
+        f.TreeMouseDown(c.button, c.at.x, c.at.y);
+        EXPECT_EQ(f.Tree.Selected(), At(c.selected));
+        EXPECT_EQ(Checked(f.ContextCategoryMenu), c.popMark);
     }
-    EXPECT_TRUE(f.TV.Expanded(At(4)));
-    EXPECT_FALSE(f.TV.Expanded(At(0)));
+    EXPECT_TRUE(f.Tree.Expanded(At(4)));
+    EXPECT_FALSE(f.Tree.Expanded(At(0)));
 }
 
 TEST_F(CategoriesTest, RightClickOpensTheContextMenuAndItsChoiceMarksBothMenus) {
-    TForm1& f = Shown(kList);
+    ListWindow& f = Shown(kList);
     Select(0);
-    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "1"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.CategoryMenu) == "1"; }));
 
     // A right click on A2: selected, and the menu opens with its category checked.
-    RECT r = f.TV.TextRect(At(2));
+    RECT r = f.Tree.TextRect(At(2));
     POINT pt{r.left + 3, (r.top + r.bottom) / 2};
     POINT screen = pt;
-    ::ClientToScreen(f.TV.Handle(), &screen);
+    ::ClientToScreen(f.Tree.Handle(), &screen);
     ::SetCursorPos(screen.x, screen.y);
     EXPECT_EQ(MarksShownByTheContextMenu(f,
                                          [&] {
-                                             ::PostMessageA(f.TV.Handle(), WM_RBUTTONUP, 0,
+                                             ::PostMessageA(f.Tree.Handle(), WM_RBUTTONUP, 0,
                                                             MAKELPARAM(pt.x, pt.y));
-                                             ::SendMessageA(f.TV.Handle(), WM_RBUTTONDOWN,
+                                             ::SendMessageA(f.Tree.Handle(), WM_RBUTTONDOWN,
                                                             MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
                                          }),
               "open:5");
-    EXPECT_EQ(f.TV.Selected(), At(2));
+    EXPECT_EQ(f.Tree.Selected(), At(2));
 
     // A choice there: the item's category, both menus' marks, one undo step.
-    f.PopPriority[7]->Click();
+    f.ContextCategoryMenu[7]->Click();
     EXPECT_EQ(CategoryAt(2), 7);
-    EXPECT_EQ(Checked(f.PopPriority), "7");
-    EXPECT_EQ(Checked(f.Priority), "7");
+    EXPECT_EQ(Checked(f.ContextCategoryMenu), "7");
+    EXPECT_EQ(Checked(f.CategoryMenu), "7");
     EXPECT_EQ(f.History.UndoCount, 1);
 
     // Opened from the keyboard on another item, the menu shows the mark of the last choice.
     Select(3);
-    ASSERT_TRUE(PumpUntil([&] { return Checked(f.Priority) == "3"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Checked(f.CategoryMenu) == "3"; }));
     EXPECT_EQ(MarksShownByTheContextMenu(f,
                                          [&] {
-                                             ::SendMessageA(f.TV.Handle(), WM_CONTEXTMENU,
-                                                            reinterpret_cast<WPARAM>(f.TV.Handle()),
-                                                            -1);
+                                             ::SendMessageA(
+                                                 f.Tree.Handle(), WM_CONTEXTMENU,
+                                                 reinterpret_cast<WPARAM>(f.Tree.Handle()), -1);
                                          }),
               "open:7");
 }

@@ -29,50 +29,50 @@ Step Sel(const char* text) {
 
 class ClipboardTest : public ListWindowTest {
 protected:
-    TForm1& Shown(const std::vector<Item>& items) {
-        TForm1& f = MakeWith(items);
+    ListWindow& Shown(const std::vector<Item>& items) {
+        ListWindow& f = MakeWith(items);
         f.Show();
         ::SetForegroundWindow(f.Handle());
-        core::ExpandAll(f.TV);
+        core::ExpandAll(f.Tree);
         Pump();
         return f;
     }
 
-    void Run(TForm1& f, const Step& s) {
+    void Run(ListWindow& f, const Step& s) {
         switch (s.op) {
         case Op::Select:
-            f.TV.Select(Find(f.TV, s.item));
+            f.Tree.Select(Find(f.Tree, s.item));
             break;
         case Op::Cut:
-            f.Cut1->Click();
+            f.CutItemMenu->Click();
             break;
         case Op::Copy:
-            f.Copy1->Click();
+            f.CopyItemMenu->Click();
             break;
         case Op::Paste:
-            f.Paste1->Click();
+            f.PasteItemMenu->Click();
             break;
         case Op::Escape:
-            PressKey(f.TV.Handle(), VK_ESCAPE);
+            PressKey(f.Tree.Handle(), VK_ESCAPE);
             break;
         case Op::Change: // a category for the selected item: a change to the list
-            f.Priority[7]->Click();
+            f.CategoryMenu[7]->Click();
             break;
         case Op::Undo:
-            f.UndoBtnClick();
+            f.UndoClick();
             break;
         case Op::Save:
-            f.Save1Click();
+            f.SaveClick();
             break;
         case Op::Open: // another list, "X(X1)"
             WriteBytes(dir + "Other.tyl", ListBytes({{0, "X"}, {1, "X1"}}));
             dialogs.AnswerOpen(dir + "Other.tyl");
-            f.Open1Click();
-            core::ExpandAll(f.TV);
-            f.TV.Select(Find(f.TV, "X"));
+            f.OpenClick();
+            core::ExpandAll(f.Tree);
+            f.Tree.Select(Find(f.Tree, "X"));
             break;
         case Op::New:
-            f.New1Click();
+            f.NewClick();
             break;
         }
     }
@@ -85,7 +85,7 @@ protected:
         return out;
     }
 
-    static std::string Pending(const TForm1& f) {
+    static std::string Pending(const ListWindow& f) {
         if (f.CutIndex >= 0 && f.CopyIndex >= 0) return "cut and copy";
         return f.CutIndex >= 0 ? "cut" : f.CopyIndex >= 0 ? "copy" : "";
     }
@@ -214,61 +214,61 @@ TEST_F(ClipboardTest, SequencesGiveTheirTreeMarksAndPendingState) {
          1},
         {"nothing pending: paste does nothing", {Sel("A"), Paste}, kShape, "", "", "A", 0},
     };
-    TForm1& f = Shown(kList);
+    ListWindow& f = Shown(kList);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The list afresh, from a file, with nothing pending and no undo steps. (A list without
         // a file is not kept.)
         if (f.CurrentFile.empty()) dialogs.AnswerMessage(winui::MsgResult::No);
-        f.New1Click();
+        f.NewClick();
         WriteBytes(dir + "Fresh.tyl", ListBytes(kList));
         dialogs.AnswerOpen(dir + "Fresh.tyl");
-        f.Open1Click();
-        core::ExpandAll(f.TV);
+        f.OpenClick();
+        core::ExpandAll(f.Tree);
         f.CancelCutOrCopy();
         ASSERT_EQ(f.History.UndoCount, 0);
         for (const Step& s : c.steps)
             Run(f, s);
         Pump();
-        EXPECT_EQ(Shape(f.TV), c.shape);
-        EXPECT_EQ(Marked(f.TV), c.marked);
+        EXPECT_EQ(Shape(f.Tree), c.shape);
+        EXPECT_EQ(Marked(f.Tree), c.marked);
         EXPECT_EQ(Pending(f), c.pending);
-        ASSERT_NE(f.TV.Selected(), nullptr);
-        EXPECT_EQ(f.TV.Text(f.TV.Selected()), c.selected);
+        ASSERT_NE(f.Tree.Selected(), nullptr);
+        EXPECT_EQ(f.Tree.Text(f.Tree.Selected()), c.selected);
         EXPECT_EQ(f.History.UndoCount, c.undo);
         if (f.CutIndex >= 0) {
-            std::string marked = Marked(f.TV);
-            EXPECT_EQ(f.TV.Text(f.TV.NodeAt(f.CutIndex)), marked.substr(0, marked.find(' ')));
+            std::string marked = Marked(f.Tree);
+            EXPECT_EQ(f.Tree.Text(f.Tree.NodeAt(f.CutIndex)), marked.substr(0, marked.find(' ')));
         }
         EXPECT_TRUE(f.IsVisible()) << "Escape hides the window only when nothing is pending";
     }
 }
 
 TEST_F(ClipboardTest, APastedCopyHasTheTextAndCategoryOfTheTimeOfCopy) {
-    TForm1& f = Shown(kList);
-    f.TV.Select(Find(f.TV, "A1"));
-    f.Copy1Click();
+    ListWindow& f = Shown(kList);
+    f.Tree.Select(Find(f.Tree, "A1"));
+    f.CopyItemClick();
     // The item changes after the copy: the copy does not.
-    f.EditBtnClick();
-    f.Edit1.SetText("A1 changed");
-    f.Priority[7]->Click();
-    f.TV.Select(Find(f.TV, "C"));
-    f.Paste1Click();
-    core::Node pasted = f.TV.Selected();
+    f.EditItemClick();
+    f.ItemEditor.SetText("A1 changed");
+    f.CategoryMenu[7]->Click();
+    f.Tree.Select(Find(f.Tree, "C"));
+    f.PasteItemClick();
+    core::Node pasted = f.Tree.Selected();
     ASSERT_NE(pasted, nullptr);
-    EXPECT_EQ(Shape(f.TV), "A(A1 changed A2) B(B1) C A1");
-    EXPECT_EQ(f.TV.Text(pasted), "A1");
-    ASSERT_NE(f.TV.Record(pasted), nullptr);
-    EXPECT_EQ(f.TV.Record(pasted)->Category, 1);
-    EXPECT_EQ(f.TV.Record(pasted)->Expanded, 0);
+    EXPECT_EQ(Shape(f.Tree), "A(A1 changed A2) B(B1) C A1");
+    EXPECT_EQ(f.Tree.Text(pasted), "A1");
+    ASSERT_NE(f.Tree.Record(pasted), nullptr);
+    EXPECT_EQ(f.Tree.Record(pasted)->Category, 1);
+    EXPECT_EQ(f.Tree.Record(pasted)->Expanded, 0);
 }
 
 TEST_F(ClipboardTest, OnAnEmptyListCutCopyAndPasteDoNothing) {
-    TForm1& f = Shown({});
-    f.Cut1Click();
-    f.Copy1Click();
-    f.Paste1Click();
-    EXPECT_EQ(f.TV.Count(), 0);
+    ListWindow& f = Shown({});
+    f.CutItemClick();
+    f.CopyItemClick();
+    f.PasteItemClick();
+    EXPECT_EQ(f.Tree.Count(), 0);
     EXPECT_EQ(f.CutIndex, -1);
     EXPECT_EQ(f.CopyIndex, -1);
     EXPECT_EQ(f.History.UndoCount, 0);
@@ -276,18 +276,18 @@ TEST_F(ClipboardTest, OnAnEmptyListCutCopyAndPasteDoNothing) {
 
 // The keys work in the editor too, where the command first commits the typed text.
 TEST_F(ClipboardTest, ItemKeysInTheEditorCommitFirst) {
-    TForm1& f = Shown(kList);
+    ListWindow& f = Shown(kList);
     auto editAndPress = [&](const char* item, UINT key) {
-        f.TV.Select(Find(f.TV, item));
-        f.EditBtnClick();
-        f.Edit1.SetText(std::string(item) + "!");
-        PressKey(f.Edit1.Handle(), key, winui::kCtrl | winui::kShift);
+        f.Tree.Select(Find(f.Tree, item));
+        f.EditItemClick();
+        f.ItemEditor.SetText(std::string(item) + "!");
+        PressKey(f.ItemEditor.Handle(), key, winui::kCtrl | winui::kShift);
         EXPECT_FALSE(f.Editing) << item;
     };
     editAndPress("B", 'X');
-    EXPECT_EQ(Marked(f.TV), "B! B1");
+    EXPECT_EQ(Marked(f.Tree), "B! B1");
     editAndPress("A1", 'C'); // the copy ends the cut
-    EXPECT_EQ(Marked(f.TV), "");
+    EXPECT_EQ(Marked(f.Tree), "");
     editAndPress("C", 'V');
-    EXPECT_EQ(Shape(f.TV), "A(A1! A2) B!(B1) C! A1!");
+    EXPECT_EQ(Shape(f.Tree), "A(A1! A2) B!(B1) C! A1!");
 }

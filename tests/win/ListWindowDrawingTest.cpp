@@ -157,13 +157,13 @@ bool HasFocusRectangle(const Canvas& picture, const RECT& r) {
 class DrawingTest : public ListWindowTest {
 protected:
     // A window on a first start (so the default category table) whose list holds these items.
-    TForm1& MakeDefault(const std::vector<Item>& items) {
+    ListWindow& MakeDefault(const std::vector<Item>& items) {
         WriteBytes(dir + "Start.tyl", ListBytes(items));
         store.SetString("CurrentFile", dir + "Start.tyl");
         return Make();
     }
-    core::Node At(int i) const { return form->TV.NodeAt(i); }
-    RECT Cell(int i) const { return form->TV.TextRect(At(i)); }
+    core::Node At(int i) const { return form->Tree.NodeAt(i); }
+    RECT Cell(int i) const { return form->Tree.TextRect(At(i)); }
 };
 
 TEST_F(DrawingTest, EachItemShowsItsCategorysLook) {
@@ -174,13 +174,13 @@ TEST_F(DrawingTest, EachItemShowsItsCategorysLook) {
     items.push_back({0, "Cut urgent item", 1});
     items.push_back({0, "Cut done item", 4});
     items.push_back({0, "Every style", 9});
-    TForm1& f = MakeDefault(items);
+    ListWindow& f = MakeDefault(items);
     ASSERT_EQ(f.Settings.Categories[1].Name, "Urgent");
     core::TCatRec& all = f.Settings.Categories[9];
     all = {"All", 0x00336699, 0x00CCEEFF, true, true, true, true};
-    f.TV.SetCutMark(At(9), true);
-    f.TV.SetCutMark(At(10), true);
-    ASSERT_EQ(f.TV.Selected(), nullptr);
+    f.Tree.SetCutMark(At(9), true);
+    f.Tree.SetCutMark(At(10), true);
+    ASSERT_EQ(f.Tree.Selected(), nullptr);
 
     const COLORREF urgentFore = RGB(255, 0, 0), urgentBack = 0xDAFCFB;
     const COLORREF doneFore = 0x808080, doneBack = 0xE9E9E9;
@@ -200,18 +200,18 @@ TEST_F(DrawingTest, EachItemShowsItsCategorysLook) {
          false, false, false, true},
         {0x00336699, 0x00CCEEFF, true, true, true, true},
     };
-    auto picture = Render(f.TV);
-    for (int i = 0; i < f.TV.Count(); ++i) {
-        SCOPED_TRACE(f.TV.Text(At(i)));
+    auto picture = Render(f.Tree);
+    for (int i = 0; i < f.Tree.Count(); ++i) {
+        SCOPED_TRACE(f.Tree.Text(At(i)));
         RECT r = Cell(i);
         ASSERT_TRUE(kStrikeRow.count(r.bottom - r.top)) << "row height " << r.bottom - r.top;
         auto expected =
-            Expected(f.TV, r.right - r.left, r.bottom - r.top, f.TV.Text(At(i)), looks[i]);
+            Expected(f.Tree, r.right - r.left, r.bottom - r.top, f.Tree.Text(At(i)), looks[i]);
         EXPECT_EQ(Differences(*picture, r, *expected), 0);
         EXPECT_FALSE(HasFocusRectangle(*picture, r));
         // The tree made the cell for the item's font: nothing of the text lies beyond it.
-        EXPECT_EQ(PixelsNotOf(*picture, {r.right, r.top, r.right + 30, r.bottom}, f.TV.BackColor()),
-                  0);
+        EXPECT_EQ(
+            PixelsNotOf(*picture, {r.right, r.top, r.right + 30, r.bottom}, f.Tree.BackColor()), 0);
     }
     // The fade of the cut items is the one of the cut rules: halfway to white.
     EXPECT_EQ(looks[9].fore, RGB(255, 128, 128));
@@ -219,20 +219,20 @@ TEST_F(DrawingTest, EachItemShowsItsCategorysLook) {
 }
 
 TEST_F(DrawingTest, TheStrikeLineLiesByTheRowHeight) {
-    TForm1& f = MakeDefault({{0, "Done and dusted", 4}});
+    ListWindow& f = MakeDefault({{0, "Done and dusted", 4}});
     // Rows of any height, odd ones too.
-    ::SetWindowLongPtrA(f.TV.Handle(), GWL_STYLE,
-                        ::GetWindowLongPtrA(f.TV.Handle(), GWL_STYLE) | TVS_NONEVENHEIGHT);
+    ::SetWindowLongPtrA(f.Tree.Handle(), GWL_STYLE,
+                        ::GetWindowLongPtrA(f.Tree.Handle(), GWL_STYLE) | TVS_NONEVENHEIGHT);
     std::set<int> heights;
     for (int itemHeight = 14; itemHeight <= 22; ++itemHeight) {
-        ::SendMessageA(f.TV.Handle(), TVM_SETITEMHEIGHT, itemHeight, 0);
+        ::SendMessageA(f.Tree.Handle(), TVM_SETITEMHEIGHT, itemHeight, 0);
         RECT r = Cell(0);
         const int h = r.bottom - r.top;
         if (!kStrikeRow.count(h)) continue;
         heights.insert(h);
         SCOPED_TRACE("row height " + std::to_string(h));
-        auto picture = Render(f.TV);
-        auto expected = Expected(f.TV, r.right - r.left, h, "Done and dusted",
+        auto picture = Render(f.Tree);
+        auto expected = Expected(f.Tree, r.right - r.left, h, "Done and dusted",
                                  {0x808080, 0xE9E9E9, false, false, false, true});
         EXPECT_EQ(Differences(*picture, r, *expected), 0);
     }
@@ -240,30 +240,31 @@ TEST_F(DrawingTest, TheStrikeLineLiesByTheRowHeight) {
 }
 
 TEST_F(DrawingTest, TheSelectedItemKeepsItsColoursAndHasAFocusRectangle) {
-    TForm1& f = MakeDefault({{0, "Urgent thing", 1}, {0, "Without a record", 1}, {0, "Other", 2}});
-    f.TV.SetRecord(At(1), nullptr);
+    ListWindow& f =
+        MakeDefault({{0, "Urgent thing", 1}, {0, "Without a record", 1}, {0, "Other", 2}});
+    f.Tree.SetRecord(At(1), nullptr);
     for (bool focused : {false, true}) {
         SCOPED_TRACE(focused ? "tree focused" : "tree not focused");
         if (focused) {
             f.Show();
-            f.TV.SetFocus();
+            f.Tree.SetFocus();
             Pump();
-            ASSERT_TRUE(f.TV.Focused());
+            ASSERT_TRUE(f.Tree.Focused());
         }
-        f.TV.Select(At(0));
+        f.Tree.Select(At(0));
         // What the tree is told to draw the selected item with: never the highlight colours.
         winui::ItemDrawArgs pre;
         pre.node = At(0);
         pre.selected = true;
         pre.textColor = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
         pre.backColor = ::GetSysColor(COLOR_HIGHLIGHT);
-        f.TVAdvancedCustomDrawItem(pre);
+        f.TreeDrawItem(pre);
         EXPECT_EQ(pre.textColor, RGB(255, 0, 0));
         EXPECT_EQ(pre.backColor, 0xDAFCFBu);
         EXPECT_NE(pre.font, nullptr);
         EXPECT_TRUE(pre.defaultDraw);
 
-        auto picture = Render(f.TV);
+        auto picture = Render(f.Tree);
         RECT r = Cell(0);
         EXPECT_EQ(MostCommon(*picture, r), 0xDAFCFBu) << "the category's background";
         EXPECT_TRUE(HasFocusRectangle(*picture, r));
@@ -271,41 +272,41 @@ TEST_F(DrawingTest, TheSelectedItemKeepsItsColoursAndHasAFocusRectangle) {
 
         // An item without a record is drawn by the tree itself, selected as the tree shows it,
         // and has the rectangle too.
-        f.TV.Select(At(1));
-        picture = Render(f.TV);
+        f.Tree.Select(At(1));
+        picture = Render(f.Tree);
         EXPECT_TRUE(HasFocusRectangle(*picture, Cell(1)));
         EXPECT_FALSE(HasFocusRectangle(*picture, Cell(0)));
     }
 }
 
 TEST_F(DrawingTest, TheItemUnderTheEditorIsNotDrawn) {
-    TForm1& f = MakeDefault({{0, "Above", 1}, {0, "Edited", 1}, {0, "Below", 1}});
-    const COLORREF treeBack = f.TV.BackColor();
-    f.TV.Select(At(1));
-    f.EditBtnClick();
+    ListWindow& f = MakeDefault({{0, "Above", 1}, {0, "Edited", 1}, {0, "Below", 1}});
+    const COLORREF treeBack = f.Tree.BackColor();
+    f.Tree.Select(At(1));
+    f.EditItemClick();
     ASSERT_TRUE(f.Editing);
-    auto picture = Render(f.TV);
+    auto picture = Render(f.Tree);
     EXPECT_EQ(PixelsNotOf(*picture, Cell(1), treeBack), 0);
     for (int i : {0, 2})
         EXPECT_EQ(MostCommon(*picture, Cell(i)), 0xDAFCFBu) << i;
 
-    f.Edit1Exit();
-    picture = Render(f.TV);
+    f.CommitEdit();
+    picture = Render(f.Tree);
     EXPECT_EQ(MostCommon(*picture, Cell(1)), 0xDAFCFBu);
 }
 
 TEST_F(DrawingTest, ItemsWithoutARecordOrWithABadNumberAreLeftToTheTree) {
-    TForm1& f = MakeDefault({{0, "Same text", 1}, {0, "Same text", 1}, {0, "Same text", 1}});
-    f.TV.SetRecord(At(1), nullptr);
-    f.TV.Record(At(2))->Category = 12; // as nothing but a damaged list could give
+    ListWindow& f = MakeDefault({{0, "Same text", 1}, {0, "Same text", 1}, {0, "Same text", 1}});
+    f.Tree.SetRecord(At(1), nullptr);
+    f.Tree.Record(At(2))->Category = 12; // as nothing but a damaged list could give
     // Not drawn in the look of new items' category either.
     ASSERT_EQ(f.Settings.NewItemPriority, 2);
     f.Settings.Categories[2].BackColor = 0x00FF00;
-    auto picture = Render(f.TV);
+    auto picture = Render(f.Tree);
     for (int i : {1, 2}) {
         SCOPED_TRACE(i);
         RECT r = Cell(i);
-        EXPECT_EQ(MostCommon(*picture, r), f.TV.BackColor());
+        EXPECT_EQ(MostCommon(*picture, r), f.Tree.BackColor());
         const int area = (r.right - r.left) * (r.bottom - r.top);
         EXPECT_GT(area - PixelsNotOf(*picture, r, ::GetSysColor(COLOR_WINDOWTEXT)), 0)
             << "text in the tree's own colour";

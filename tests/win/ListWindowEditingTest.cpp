@@ -13,102 +13,102 @@ const std::vector<Item> kAB = {{0, "A"}, {1, "A1", 1}, {1, "A2", 4}, {0, "B", 3}
 
 class EditingTest : public ListWindowTest {
 protected:
-    TForm1& Shown(const std::vector<Item>& items) {
-        TForm1& f = MakeWith(items);
+    ListWindow& Shown(const std::vector<Item>& items) {
+        ListWindow& f = MakeWith(items);
         f.Show();
         ::SetForegroundWindow(f.Handle());
         Pump();
         return f;
     }
-    core::Node At(int i) { return form->TV.NodeAt(i); }
-    void Select(int i) { form->TV.Select(At(i)); }
-    void Type(const std::string& text) { form->Edit1.SetText(text); }
+    core::Node At(int i) { return form->Tree.NodeAt(i); }
+    void Select(int i) { form->Tree.Select(At(i)); }
+    void Type(const std::string& text) { form->ItemEditor.SetText(text); }
     void Key(UINT vk, unsigned mods = winui::kNoMods) { PressKey(::GetFocus(), vk, mods); }
 };
 
 TEST_F(EditingTest, NewItemAndNewSubItemOnAnEmptyList) {
-    using Command = void (TForm1::*)();
-    for (Command cmd : {&TForm1::NewBtnClick, &TForm1::NewSubBtnClick}) {
+    using Command = void (ListWindow::*)();
+    for (Command cmd : {&ListWindow::NewItemClick, &ListWindow::NewSubItemClick}) {
         form.reset();
-        TForm1& f = Shown({});
+        ListWindow& f = Shown({});
         (f.*cmd)();
-        ASSERT_EQ(f.TV.Count(), 1);
-        EXPECT_EQ(f.TV.Level(At(0)), 0);
-        EXPECT_TRUE(f.TV.IsSelected(At(0)));
+        ASSERT_EQ(f.Tree.Count(), 1);
+        EXPECT_EQ(f.Tree.Level(At(0)), 0);
+        EXPECT_TRUE(f.Tree.IsSelected(At(0)));
         EXPECT_TRUE(f.Editing);
         EXPECT_EQ(f.EditIndex, 0);
-        EXPECT_TRUE(f.Edit1.Visible());
-        EXPECT_EQ(f.Edit1.Text(), "New Item");
-        ASSERT_NE(f.TV.Record(At(0)), nullptr);
-        EXPECT_EQ(f.TV.Record(At(0))->Category, 2);
+        EXPECT_TRUE(f.ItemEditor.Visible());
+        EXPECT_EQ(f.ItemEditor.Text(), "New Item");
+        ASSERT_NE(f.Tree.Record(At(0)), nullptr);
+        EXPECT_EQ(f.Tree.Record(At(0))->Category, 2);
         EXPECT_EQ(f.History.UndoCount, 1) << "one snapshot for the item and its edit";
     }
 }
 
 TEST_F(EditingTest, NewItemGoesAfterTheSelectedItemsSubItems) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(0);
-    f.NewBtnClick();
-    f.Edit1Exit();
-    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\n\tA2\r\nNew Item\r\nB\r\n");
-    EXPECT_TRUE(f.TV.IsSelected(At(3)));
+    f.NewItemClick();
+    f.CommitEdit();
+    EXPECT_EQ(Outline(f.Tree), "A\r\n\tA1\r\n\tA2\r\nNew Item\r\nB\r\n");
+    EXPECT_TRUE(f.Tree.IsSelected(At(3)));
     // On the last item of a level it becomes the last sibling.
     Select(2);
-    f.NewBtnClick();
-    f.Edit1Exit();
-    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\n\tA2\r\n\tNew Item\r\nNew Item\r\nB\r\n");
+    f.NewItemClick();
+    f.CommitEdit();
+    EXPECT_EQ(Outline(f.Tree), "A\r\n\tA1\r\n\tA2\r\n\tNew Item\r\nNew Item\r\nB\r\n");
 }
 
 TEST_F(EditingTest, NewSubItemOnACollapsedItemOpensIt) {
-    TForm1& f = Shown(kAB);
-    f.TV.SetExpanded(At(0), false);
+    ListWindow& f = Shown(kAB);
+    f.Tree.SetExpanded(At(0), false);
     Select(0);
-    f.NewSubBtnClick();
-    f.Edit1Exit();
-    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\n\tA2\r\n\tNew Item\r\nB\r\n");
-    EXPECT_TRUE(f.TV.Expanded(At(0)));
-    EXPECT_TRUE(f.TV.IsSelected(At(3)));
+    f.NewSubItemClick();
+    f.CommitEdit();
+    EXPECT_EQ(Outline(f.Tree), "A\r\n\tA1\r\n\tA2\r\n\tNew Item\r\nB\r\n");
+    EXPECT_TRUE(f.Tree.Expanded(At(0)));
+    EXPECT_TRUE(f.Tree.IsSelected(At(3)));
 }
 
 TEST_F(EditingTest, NewItemTypingAndEnterIsOneUndoStep) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.NewItem1->Click();
+    f.NewItemMenu->Click();
     Type("Milk");
     Key(VK_RETURN);
     EXPECT_FALSE(f.Editing);
-    EXPECT_FALSE(f.Edit1.Visible());
-    EXPECT_EQ(f.TV.Text(At(4)), "Milk");
+    EXPECT_FALSE(f.ItemEditor.Visible());
+    EXPECT_EQ(f.Tree.Text(At(4)), "Milk");
     EXPECT_EQ(f.History.UndoCount, 1);
-    f.UndoBtnClick();
-    EXPECT_EQ(Outline(f.TV), Outline(kAB));
+    f.UndoClick();
+    EXPECT_EQ(Outline(f.Tree), Outline(kAB));
 }
 
 TEST_F(EditingTest, EscapeCancelsTheEditButKeepsItsUndoStep) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.EditBtnClick();
+    f.EditItemClick();
     Type("changed");
     Key(VK_ESCAPE);
     EXPECT_FALSE(f.Editing);
-    EXPECT_EQ(f.TV.Text(At(3)), "B");
+    EXPECT_EQ(f.Tree.Text(At(3)), "B");
     EXPECT_EQ(f.History.UndoCount, 1);
-    EXPECT_EQ(::GetFocus(), f.TV.Handle());
+    EXPECT_EQ(::GetFocus(), f.Tree.Handle());
 }
 
 TEST_F(EditingTest, ClickingAnotherItemCommitsIntoTheEditedOne) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.EditBtnClick();
+    f.EditItemClick();
     Type("B edited");
     // The click moves the focus to the tree and the selection to A1.
-    f.TV.SetFocus();
+    f.Tree.SetFocus();
     Select(1);
     Pump();
     EXPECT_FALSE(f.Editing);
-    EXPECT_FALSE(f.Edit1.Visible());
-    EXPECT_EQ(f.TV.Text(At(3)), "B edited");
-    EXPECT_EQ(f.TV.Text(At(1)), "A1");
+    EXPECT_FALSE(f.ItemEditor.Visible());
+    EXPECT_EQ(f.Tree.Text(At(3)), "B edited");
+    EXPECT_EQ(f.Tree.Text(At(1)), "A1");
 }
 
 TEST_F(EditingTest, CommitTakesTheTextAsAListFileCanCarryIt) {
@@ -123,64 +123,64 @@ TEST_F(EditingTest, CommitTakesTheTextAsAListFileCanCarryIt) {
         {"trailing  ", "trailing  "},
         {"inner\ttab", "inner\ttab"},
     };
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     for (const Case& c : cases) {
         Select(3);
-        f.EditBtnClick();
+        f.EditItemClick();
         Type(c.typed);
-        f.Edit1Exit();
-        EXPECT_EQ(f.TV.Text(At(3)), c.kept) << c.typed;
+        f.CommitEdit();
+        EXPECT_EQ(f.Tree.Text(At(3)), c.kept) << c.typed;
     }
 }
 
 TEST_F(EditingTest, CleanedTextSurvivesSaveReloadAndUndo) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(1);
-    f.EditBtnClick();
+    f.EditItemClick();
     Type("\t  x y");
-    f.Edit1Exit();
-    f.Save1Click();
+    f.CommitEdit();
+    f.SaveClick();
     dialogs.AnswerOpen(dir + "Start.tyl");
-    f.Open1Click();
+    f.OpenClick();
     const char* expected = "A\r\n\tx y\r\n\tA2\r\nB\r\n";
-    EXPECT_EQ(Outline(f.TV), expected);
+    EXPECT_EQ(Outline(f.Tree), expected);
     Select(3);
-    f.DelBtnClick();
-    f.UndoBtnClick();
-    EXPECT_EQ(Outline(f.TV), expected);
+    f.DeleteItemClick();
+    f.UndoClick();
+    EXPECT_EQ(Outline(f.Tree), expected);
 }
 
 TEST_F(EditingTest, DeleteAsksOnlyForItemsWithSubItems) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.DelBtnClick();
-    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\n\tA2\r\n");
+    f.DeleteItemClick();
+    EXPECT_EQ(Outline(f.Tree), "A\r\n\tA1\r\n\tA2\r\n");
     EXPECT_TRUE(dialogs.Asked().empty());
 
     dialogs.AnswerMessage(winui::MsgResult::Cancel);
     Select(0);
     int undo = f.History.UndoCount;
-    f.DelBtnClick();
+    f.DeleteItemClick();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Asked()[0].text, "OK to delete \"A\" and all sub-items?");
     EXPECT_EQ(dialogs.Asked()[0].caption, "Confirm");
     EXPECT_EQ(dialogs.Asked()[0].buttons, winui::MsgButtons::OKCancel);
-    EXPECT_EQ(f.TV.Count(), 3) << "Cancel keeps the item";
+    EXPECT_EQ(f.Tree.Count(), 3) << "Cancel keeps the item";
     EXPECT_EQ(f.History.UndoCount, undo + 1) << "the snapshot was taken before asking";
 
     dialogs.AnswerMessage(winui::MsgResult::OK);
-    f.DelBtnClick();
-    EXPECT_EQ(f.TV.Count(), 0);
+    f.DeleteItemClick();
+    EXPECT_EQ(f.Tree.Count(), 0);
 }
 
 TEST_F(EditingTest, DuplicateCopiesTextAndCategoryButNotSubItems) {
-    TForm1& f = Shown({{0, "A", 5}, {1, "A1"}, {0, "B"}});
+    ListWindow& f = Shown({{0, "A", 5}, {1, "A1"}, {0, "B"}});
     Select(0);
-    f.DuplicateItem1Click();
-    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\nA\r\nB\r\n");
-    EXPECT_TRUE(f.TV.IsSelected(At(2)));
-    EXPECT_FALSE(f.TV.HasChildren(At(2)));
-    EXPECT_EQ(f.TV.Record(At(2))->Category, 5);
+    f.DuplicateItemClick();
+    EXPECT_EQ(Outline(f.Tree), "A\r\n\tA1\r\nA\r\nB\r\n");
+    EXPECT_TRUE(f.Tree.IsSelected(At(2)));
+    EXPECT_FALSE(f.Tree.HasChildren(At(2)));
+    EXPECT_EQ(f.Tree.Record(At(2))->Category, 5);
     EXPECT_FALSE(f.Editing);
     EXPECT_EQ(f.History.UndoCount, 1);
 }
@@ -201,10 +201,10 @@ TEST_F(EditingTest, DoubleClickOpensTheTextOrAMailLink) {
     std::vector<Item> items;
     for (const Case& c : cases)
         items.push_back({0, c.text});
-    TForm1& f = Shown(items);
+    ListWindow& f = Shown(items);
     for (size_t i = 0; i < std::size(cases); ++i) {
         Select(static_cast<int>(i));
-        f.TVDblClick();
+        f.TreeDblClick();
         ASSERT_EQ(shell.calls.size(), i + 1);
         EXPECT_EQ(shell.calls[i].text, cases[i].opened);
         EXPECT_EQ(shell.calls[i].owner, f.Handle());
@@ -213,32 +213,32 @@ TEST_F(EditingTest, DoubleClickOpensTheTextOrAMailLink) {
 }
 
 TEST_F(EditingTest, CommandsOnAnEmptyListDoNothing) {
-    TForm1& f = Shown({});
-    f.EditBtnClick();
-    f.DelBtnClick();
-    f.TVDblClick();
-    f.DuplicateItem1Click();
-    EXPECT_EQ(f.TV.Count(), 0);
+    ListWindow& f = Shown({});
+    f.EditItemClick();
+    f.DeleteItemClick();
+    f.TreeDblClick();
+    f.DuplicateItemClick();
+    EXPECT_EQ(f.Tree.Count(), 0);
     EXPECT_FALSE(f.Editing);
     EXPECT_TRUE(shell.calls.empty());
 }
 
 TEST_F(EditingTest, EditorSitsOnTheItemsRow) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(1);
-    f.EditBtnClick();
-    RECT r = f.TV.TextRect(At(1));
-    winui::Rect e = f.Edit1.Bounds();
+    f.EditItemClick();
+    RECT r = f.Tree.TextRect(At(1));
+    winui::Rect e = f.ItemEditor.Bounds();
     EXPECT_EQ(e.top, r.top + 30) << "the toolbar lies above the tree";
     EXPECT_EQ(e.left, r.left);
-    EXPECT_EQ(e.width, f.TV.Width() - r.left - 20);
-    EXPECT_EQ(::GetFocus(), f.Edit1.Handle());
+    EXPECT_EQ(e.width, f.Tree.Width() - r.left - 20);
+    EXPECT_EQ(::GetFocus(), f.ItemEditor.Handle());
 }
 
 TEST_F(EditingTest, KeysOpenAndCloseTheEditor) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.TV.SetFocus();
+    f.Tree.SetFocus();
     for (UINT open : {VK_SPACE, VK_RETURN, VK_F2}) {
         Key(open);
         EXPECT_TRUE(f.Editing) << open;
@@ -253,30 +253,30 @@ TEST_F(EditingTest, KeysOpenAndCloseTheEditor) {
 }
 
 TEST_F(EditingTest, AMenuKeyInTheEditorCommitsFirst) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.EditBtnClick();
+    f.EditItemClick();
     Type("typed");
     Key(VK_INSERT);
-    EXPECT_EQ(f.TV.Text(At(3)), "typed");
-    EXPECT_EQ(f.TV.Count(), 5);
+    EXPECT_EQ(f.Tree.Text(At(3)), "typed");
+    EXPECT_EQ(f.Tree.Count(), 5);
     EXPECT_TRUE(f.Editing);
     EXPECT_EQ(f.EditIndex, 4);
 }
 
 TEST_F(EditingTest, UndoAndRedoKeys) {
-    TForm1& f = Shown(kAB);
+    ListWindow& f = Shown(kAB);
     Select(3);
-    f.TV.SetFocus();
+    f.Tree.SetFocus();
     Key('Z', winui::kCtrl); // nothing to undo: the disabled item's key does nothing
-    EXPECT_EQ(Outline(f.TV), Outline(kAB));
+    EXPECT_EQ(Outline(f.Tree), Outline(kAB));
     Key(VK_DELETE, winui::kCtrl);
-    EXPECT_EQ(f.TV.Count(), 3);
+    EXPECT_EQ(f.Tree.Count(), 3);
     Key('Z', winui::kCtrl);
-    EXPECT_EQ(Outline(f.TV), Outline(kAB));
-    EXPECT_TRUE(f.Redo1->Enabled());
+    EXPECT_EQ(Outline(f.Tree), Outline(kAB));
+    EXPECT_TRUE(f.RedoMenu->Enabled());
     Key('Z', winui::kCtrl | winui::kShift);
-    EXPECT_EQ(f.TV.Count(), 3);
+    EXPECT_EQ(f.Tree.Count(), 3);
     Key('D', winui::kCtrl);
-    EXPECT_EQ(f.TV.Count(), 4);
+    EXPECT_EQ(f.Tree.Count(), 4);
 }

@@ -84,13 +84,13 @@ protected:
     }
 
     // The window's list with one new item added, so that it differs from every file.
-    void AddItem(TForm1& f) {
-        f.NewBtnClick();
-        f.Edit1Exit();
+    void AddItem(ListWindow& f) {
+        f.NewItemClick();
+        f.CommitEdit();
     }
 
     // Shows the window and waits for the kept message, answered with OK; returns its text.
-    std::string NoticeOnShow(TForm1& f) {
+    std::string NoticeOnShow(ListWindow& f) {
         size_t before = dialogs.Asked().size();
         dialogs.AnswerMessage(MsgResult::OK);
         f.Show();
@@ -171,7 +171,7 @@ TEST_F(FileVersionsTest, WhatEachSaveDoesWhenTheFileChangedElsewhere) {
         } else {
             MakeWith(kFirst);
         }
-        TForm1& f = *form;
+        ListWindow& f = *form;
         AddItem(f);
         if (c.elsewhere == Elsewhere::Rewritten) RewriteUnchanged(start);
         if (c.elsewhere == Elsewhere::Removed) std::filesystem::remove(start);
@@ -181,17 +181,17 @@ TEST_F(FileVersionsTest, WhatEachSaveDoesWhenTheFileChangedElsewhere) {
         if (c.asked) dialogs.AnswerMessage(c.save == Save::SaveNo ? MsgResult::No : MsgResult::Yes);
         switch (c.save) {
         case Save::Autosave:
-            f.Timer1Timer();
+            f.AutosaveTimerTick();
             break;
         case Save::Close:
             f.FormCloseQuery();
             break;
         case Save::SaveYes:
         case Save::SaveNo:
-            f.Save1Click();
+            f.SaveClick();
             break;
         }
-        std::string ours = Outline(f.TV);
+        std::string ours = Outline(f.Tree);
         EXPECT_EQ(FileOutline(start), c.fileHoldsOurs ? ours : Outline(kTheirs));
         ASSERT_EQ(dialogs.Asked().size(), before + (c.asked ? 1 : 0));
         if (c.asked) {
@@ -220,18 +220,18 @@ TEST_F(FileVersionsTest, WhatEachSaveDoesWhenTheFileChangedElsewhere) {
 // The program's own writes never count as changes; once the file changed elsewhere, later
 // unattended saves go to the same conflict file, never over a file someone else wrote.
 TEST_F(FileVersionsTest, OneConflictFileServesTheSavesThatFollow) {
-    TForm1& f = MakeWith(kFirst);
+    ListWindow& f = MakeWith(kFirst);
     const std::string start = StartFile();
     for (int i = 0; i < 3; ++i) {
         AddItem(f);
-        f.Timer1Timer();
+        f.AutosaveTimerTick();
         AddItem(f);
-        f.Save1Click();
+        f.SaveClick();
         f.FormCloseQuery();
     }
     EXPECT_TRUE(dialogs.Asked().empty());
     EXPECT_EQ(Files(), std::vector<std::string>{"Start.tyl"});
-    EXPECT_EQ(FileOutline(start), Outline(f.TV));
+    EXPECT_EQ(FileOutline(start), Outline(f.Tree));
 
     // Conflict files of this minute and the next exist already: none is written over.
     std::vector<std::string> taken;
@@ -240,7 +240,7 @@ TEST_F(FileVersionsTest, OneConflictFileServesTheSavesThatFollow) {
         WriteBytes(taken.back(), "someone's");
     }
     WriteBytes(start, ListBytes(kTheirs));
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     std::vector<std::string> conflicts = ConflictFiles();
     ASSERT_EQ(conflicts.size(), 3u);
     std::string mine;
@@ -251,23 +251,23 @@ TEST_F(FileVersionsTest, OneConflictFileServesTheSavesThatFollow) {
         EXPECT_EQ(ReadBytes(t), "someone's");
 
     AddItem(f);
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     f.FormCloseQuery();
     EXPECT_EQ(ConflictFiles().size(), 3u);
-    EXPECT_EQ(FileOutline(mine), Outline(f.TV));
+    EXPECT_EQ(FileOutline(mine), Outline(f.Tree));
     EXPECT_EQ(FileOutline(start), Outline(kTheirs));
 
     // Someone edits that conflict file too: the next save makes another.
     WriteBytes(mine, "edited too");
     AddItem(f);
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     conflicts = ConflictFiles();
     ASSERT_EQ(conflicts.size(), 4u);
     EXPECT_EQ(ReadBytes(mine), "edited too");
     std::string newest;
     for (const std::string& c : conflicts)
         if (c != taken[0] && c != taken[1] && c != mine) newest = c;
-    EXPECT_EQ(FileOutline(newest), Outline(f.TV));
+    EXPECT_EQ(FileOutline(newest), Outline(f.Tree));
 
     // Told once, with the file the list is in now.
     EXPECT_EQ(NoticeOnShow(f), KeptBesideChangedNotice(start, newest));
@@ -276,10 +276,10 @@ TEST_F(FileVersionsTest, OneConflictFileServesTheSavesThatFollow) {
 
     // Save replaces the file after asking; from then on the file is the program's again.
     dialogs.AnswerMessage(MsgResult::Yes);
-    f.Save1Click();
+    f.SaveClick();
     AddItem(f);
-    f.Timer1Timer();
-    EXPECT_EQ(FileOutline(start), Outline(f.TV));
+    f.AutosaveTimerTick();
+    EXPECT_EQ(FileOutline(start), Outline(f.Tree));
     EXPECT_EQ(ConflictFiles().size(), 4u);
 }
 
@@ -296,26 +296,26 @@ TEST_F(FileVersionsTest, ListFileHeldAtStartUpIsNeverWrittenOver) {
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     dialogs.AnswerMessage(MsgResult::OK, [&] {
         ::CloseHandle(lock);
-        form->Timer1Timer();
+        form->AutosaveTimerTick();
         Pump();
-        form->Timer1Timer();
+        form->AutosaveTimerTick();
     });
-    TForm1& f = Make();
+    ListWindow& f = Make();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Asked()[0].text.rfind("Cannot open file \"" + start + "\". ", 0), 0u)
         << dialogs.Asked()[0].text;
-    EXPECT_EQ(f.TV.Count(), 0);
+    EXPECT_EQ(f.Tree.Count(), 0);
     EXPECT_EQ(f.Caption(), "Start  -  Tyvo To-do List");
 
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     f.FormCloseQuery(); // nothing to save of an empty list; the file stays the list's
     EXPECT_EQ(ReadBytes(start), bytes);
     EXPECT_EQ(Files(), std::vector<std::string>{"Start.tyl"});
     EXPECT_EQ(store.ReadString("CurrentFile", ""), start);
 
     form.reset();
-    TForm1& again = Make();
-    EXPECT_EQ(Outline(again.TV), Outline(kFirst));
+    ListWindow& again = Make();
+    EXPECT_EQ(Outline(again.Tree), Outline(kFirst));
     EXPECT_EQ(dialogs.Asked().size(), 1u);
 }
 
@@ -329,13 +329,13 @@ TEST_F(FileVersionsTest, AListThatCouldNotBeReadIsReplacedOnlyByASaveAfterAsking
     store.SetString("Name1", "Urgent");
     HANDLE lock = Lock(start);
     dialogs.AnswerMessage(MsgResult::OK, [&] { ::CloseHandle(lock); });
-    TForm1& f = Make();
+    ListWindow& f = Make();
     f.Show();
     AddItem(f);
 
     // The window is up: the user is told at once.
     dialogs.AnswerMessage(MsgResult::OK);
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     ASSERT_TRUE(PumpUntil([&] { return dialogs.Asked().size() == 2; }, 5000));
     std::vector<std::string> conflicts = ConflictFiles();
     ASSERT_EQ(conflicts.size(), 1u);
@@ -350,40 +350,40 @@ TEST_F(FileVersionsTest, AListThatCouldNotBeReadIsReplacedOnlyByASaveAfterAsking
                                  "\" when it started, so the list shown is not what that file "
                                  "holds. Replace the file with the list shown?";
     dialogs.AnswerMessage(MsgResult::No);
-    f.Save1Click();
+    f.SaveClick();
     EXPECT_EQ(dialogs.Asked().at(2).text, question);
     EXPECT_EQ(ReadBytes(start), bytes);
     dialogs.AnswerMessage(MsgResult::Yes);
-    f.Save1Click();
+    f.SaveClick();
     EXPECT_EQ(dialogs.Asked().at(3).text, question);
     EXPECT_EQ(FileOutline(start), "New Item\r\n");
 
     AddItem(f);
-    f.Timer1Timer();
-    EXPECT_EQ(FileOutline(start), Outline(f.TV)) << "the file is the list's own again";
+    f.AutosaveTimerTick();
+    EXPECT_EQ(FileOutline(start), Outline(f.Tree)) << "the file is the list's own again";
     EXPECT_EQ(dialogs.Asked().size(), 4u);
 }
 
 // A list on a drive that went away while the program sat in the tray: the autosave error box
 // comes once; ticks arriving while it is shown do nothing; the next tick after it reports again.
 TEST_F(FileVersionsTest, AutosaveErrorsComeOneBoxAtATime) {
-    TForm1& f = MakeWith(kFirst);
+    ListWindow& f = MakeWith(kFirst);
     const std::string start = StartFile();
     std::filesystem::remove(start);
     std::filesystem::create_directory(start); // no file can take its place now
     dialogs.AnswerMessage(MsgResult::OK, [&] {
         for (int i = 0; i < 3; ++i)
-            f.Timer1Timer();
+            f.AutosaveTimerTick();
         Pump();
     });
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Asked()[0].text.rfind("Cannot create file \"" + start + "\". ", 0), 0u)
         << dialogs.Asked()[0].text;
     EXPECT_EQ(dialogs.Asked()[0].type, winui::MsgType::Error);
 
     dialogs.AnswerMessage(MsgResult::OK);
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     EXPECT_EQ(dialogs.Asked().size(), 2u) << "the error comes back once the box is gone";
 }
 
@@ -393,7 +393,7 @@ TEST_F(ListWindowTest, ShowingAMinimizedWindowRestoresIt) {
     for (bool maximized : {false, true}) {
         SCOPED_TRACE(maximized ? "maximized before" : "normal before");
         form.reset();
-        TForm1& f = Make();
+        ListWindow& f = Make();
         f.SetMaximized(maximized);
         f.Show();
         Pump();

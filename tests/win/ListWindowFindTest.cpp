@@ -18,7 +18,7 @@ const char* const kNotFound = "End of list. Item not found";
 
 class FindTest : public ListWindowTest {
 protected:
-    int Selected() { return form->TV.IndexOf(form->TV.Selected()); }
+    int Selected() { return form->Tree.IndexOf(form->Tree.Selected()); }
     // The not-found box is asked and answered.
     void ExpectNotFound() { dialogs.AnswerMessage(MsgResult::OK); }
     void CheckNotFoundBox(size_t asked) {
@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(FindTest, FindAsksThenF3StepsFromMatchToMatchWithoutWrapping) {
-    TForm1& f = MakeWith(kList);
+    ListWindow& f = MakeWith(kList);
     dialogs.AnswerInput("BuY");
-    f.Find1Click();
+    f.FindClick();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     const Question& q = dialogs.Asked()[0];
     EXPECT_EQ(q.kind, Question::Kind::Input);
@@ -47,46 +47,46 @@ TEST_F(FindTest, FindAsksThenF3StepsFromMatchToMatchWithoutWrapping) {
 
     // The first match lies in the collapsed "Shop": selected, and its parent opened to show it.
     EXPECT_EQ(Selected(), 1);
-    EXPECT_TRUE(f.TV.Expanded(f.TV.NodeAt(0)));
-    EXPECT_NE(f.TV.TextRect(f.TV.NodeAt(1)).bottom, 0) << "scrolled into view";
+    EXPECT_TRUE(f.Tree.Expanded(f.Tree.NodeAt(0)));
+    EXPECT_NE(f.Tree.TextRect(f.Tree.NodeAt(1)).bottom, 0) << "scrolled into view";
 
-    f.FindNext1Click();
+    f.FindNextClick();
     EXPECT_EQ(Selected(), 3); // skips "bread"
-    f.FindNext1Click();
+    f.FindNextClick();
     EXPECT_EQ(Selected(), 6); // skips "bu y" and "Call"
     ExpectNotFound();
-    f.FindNext1Click();
+    f.FindNextClick();
     CheckNotFoundBox(1);
     EXPECT_EQ(Selected(), 6) << "the selection stays, and the search does not start again";
     EXPECT_EQ(f.History.UndoCount, 0) << "finding changes nothing";
 }
 
 TEST_F(FindTest, TheKeysRunFindAndFindNext) {
-    TForm1& f = MakeWith(kList);
+    ListWindow& f = MakeWith(kList);
     f.Show();
     Pump();
     dialogs.AnswerInput("stamps");
-    PressKey(f.TV.Handle(), 'F', winui::kCtrl);
+    PressKey(f.Tree.Handle(), 'F', winui::kCtrl);
     EXPECT_EQ(Selected(), 6);
     ExpectNotFound();
-    PressKey(f.TV.Handle(), VK_F3);
+    PressKey(f.Tree.Handle(), VK_F3);
     CheckNotFoundBox(1);
 }
 
 TEST_F(FindTest, CancelOrAnEmptyAnswerForgetsTheSearchAndFindNextAsksAgain) {
-    TForm1& f = MakeWith(kList);
+    ListWindow& f = MakeWith(kList);
     for (std::optional<std::string> answer :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
         dialogs.AnswerInput("call");
-        f.Find1Click();
+        f.FindClick();
         ASSERT_EQ(Selected(), 5);
         dialogs.AnswerInput(answer);
-        f.Find1Click();
+        f.FindClick();
         EXPECT_EQ(f.FindText, "");
         EXPECT_EQ(Selected(), 5) << "nothing else happens";
         // Find Next without a search text is Find.
         dialogs.AnswerInput("last");
-        f.FindNext1Click();
+        f.FindNextClick();
         EXPECT_EQ(Selected(), 7);
         EXPECT_EQ(dialogs.Asked().back().caption, "Find");
     }
@@ -94,54 +94,54 @@ TEST_F(FindTest, CancelOrAnEmptyAnswerForgetsTheSearchAndFindNextAsksAgain) {
 
 TEST_F(FindTest, WhereFindNextStarts) {
     // The last item selected: nothing after it, the box at once.
-    TForm1& f = MakeWith(kList);
+    ListWindow& f = MakeWith(kList);
     f.FindText = "last";
-    f.TV.Select(f.TV.NodeAt(7));
+    f.Tree.Select(f.Tree.NodeAt(7));
     ExpectNotFound();
-    f.FindNext1Click();
+    f.FindNextClick();
     CheckNotFoundBox(0);
     EXPECT_EQ(Selected(), 7);
 
     // The selected item itself is not looked at.
     f.FindText = "call";
-    f.TV.Select(f.TV.NodeAt(5));
+    f.Tree.Select(f.Tree.NodeAt(5));
     ExpectNotFound();
-    f.FindNext1Click();
+    f.FindNextClick();
     CheckNotFoundBox(1);
 
     // No item selected: from the first item on.
-    f.TV.Select(nullptr);
+    f.Tree.Select(nullptr);
     f.FindText = "shop";
-    f.FindNext1Click();
+    f.FindNextClick();
     EXPECT_EQ(Selected(), 0);
 }
 
 TEST_F(FindTest, FindInAnEmptyListOrWithNoMatchSaysSoAndLeavesTheSelection) {
-    TForm1& f = MakeWith({});
+    ListWindow& f = MakeWith({});
     dialogs.AnswerInput("milk");
     ExpectNotFound();
-    f.Find1Click();
+    f.FindClick();
     CheckNotFoundBox(1);
 
     form.reset();
     MakeWith(kList);
-    form->TV.Select(form->TV.NodeAt(4));
+    form->Tree.Select(form->Tree.NodeAt(4));
     dialogs.AnswerInput("cafe");
     ExpectNotFound();
-    form->Find1Click();
+    form->FindClick();
     CheckNotFoundBox(3);
     EXPECT_EQ(Selected(), 4);
 }
 
 TEST_F(FindTest, FindCommitsAnOpenEditFirstAndSearchesItsNewText) {
-    TForm1& f = MakeWith(kList);
+    ListWindow& f = MakeWith(kList);
     f.Show();
-    f.TV.Select(f.TV.NodeAt(7));
-    f.EditBtnClick();
-    f.Edit1.SetText("Last: buy glue");
+    f.Tree.Select(f.Tree.NodeAt(7));
+    f.EditItemClick();
+    f.ItemEditor.SetText("Last: buy glue");
     dialogs.AnswerInput("glue");
-    f.Find1Click();
+    f.FindClick();
     EXPECT_FALSE(f.Editing);
-    EXPECT_EQ(f.TV.Text(f.TV.NodeAt(7)), "Last: buy glue");
+    EXPECT_EQ(f.Tree.Text(f.Tree.NodeAt(7)), "Last: buy glue");
     EXPECT_EQ(Selected(), 7);
 }

@@ -6,7 +6,7 @@
 
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 #include "winui/Shell.h"
@@ -100,7 +100,7 @@ protected:
     }
 
     // Makes the list window as the program does, with `argument` as the command line.
-    TForm1& Make(const std::string& argument = "") {
+    ListWindow& Make(const std::string& argument = "") {
         ListWindowEnv env;
         env.store = &store;
         env.programFolder = dir;
@@ -110,14 +110,14 @@ protected:
         env.terminate = [this] { ++terminations; };
         env.hotKeyWindow = hotKeyWindow;
         env.listFolder = listFolder;
-        form = std::make_unique<TForm1>(std::move(env));
+        form = std::make_unique<ListWindow>(std::move(env));
         form->Create();
         Pump();
         return *form;
     }
 
     // A window whose list, read from Start.tyl at creation, holds these items; nothing selected.
-    TForm1& MakeWith(const std::vector<Item>& items) {
+    ListWindow& MakeWith(const std::vector<Item>& items) {
         WriteBytes(dir + "Start.tyl", ListBytes(items));
         store.SetString("CurrentFile", dir + "Start.tyl");
         store.SetString("Name1", "Urgent");
@@ -142,7 +142,7 @@ protected:
     int terminations = 0;
     HWND hotKeyWindow = nullptr; // the window the list window registers the hot key on
     std::string listFolder;      // where the default list lives; empty: the program's folder
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ListWindow> form;
 };
 
 } // namespace tyvo_test

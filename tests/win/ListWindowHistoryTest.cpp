@@ -51,13 +51,13 @@ protected:
         env.exePath = dir + "TyvoTodoList.exe";
         env.writeAutoRun = [](const std::string&) {};
         env.terminate = [] {};
-        TForm1 g(std::move(env));
+        ListWindow g(std::move(env));
         g.Create();
-        core::ClearItems(g.TV);
-        core::ReadSnapshot(g.TV, snapshot, g.Settings.NewItemPriority);
-        if (top >= 0 && top < g.TV.Count()) g.TV.EnsureVisible(g.TV.NodeAt(top));
+        core::ClearItems(g.Tree);
+        core::ReadSnapshot(g.Tree, snapshot, g.Settings.NewItemPriority);
+        if (top >= 0 && top < g.Tree.Count()) g.Tree.EnsureVisible(g.Tree.NodeAt(top));
         Pump();
-        return Seen(g.TV);
+        return Seen(g.Tree);
     }
 };
 
@@ -66,60 +66,60 @@ TEST_F(HistoryTest, UndoAndRedoOfOneItemShowWhatAListReadAfreshShows) {
         const char* name;
         int top;      // the item scrolled to the top before the command
         int selected; // -1: none
-        void (*command)(TForm1&);
+        void (*command)(ListWindow&);
     };
     const Case cases[] = {
         {"new item in view", 80, 90,
-         [](TForm1& f) {
-             f.NewBtnClick();
-             f.Edit1.SetText("typed");
-             f.Edit1Exit();
+         [](ListWindow& f) {
+             f.NewItemClick();
+             f.ItemEditor.SetText("typed");
+             f.CommitEdit();
          }},
         {"new sub-item of a collapsed item", 80, 84,
-         [](TForm1& f) {
-             f.NewSubBtnClick();
-             f.Edit1Exit();
+         [](ListWindow& f) {
+             f.NewSubItemClick();
+             f.CommitEdit();
          }},
-        {"delete the selected item", 80, 90, [](TForm1& f) { f.DelBtnClick(); }},
-        {"duplicate far below the top", 0, 150, [](TForm1& f) { f.DuplicateItem1Click(); }},
+        {"delete the selected item", 80, 90, [](ListWindow& f) { f.DeleteItemClick(); }},
+        {"duplicate far below the top", 0, 150, [](ListWindow& f) { f.DuplicateItemClick(); }},
         {"edit above the view", 100, 20,
-         [](TForm1& f) {
-             f.EditBtnClick();
-             f.Edit1.SetText("edited");
-             f.Edit1Exit();
-             f.TV.SetTopItem(f.TV.NodeAt(100));
+         [](ListWindow& f) {
+             f.EditItemClick();
+             f.ItemEditor.SetText("edited");
+             f.CommitEdit();
+             f.Tree.SetTopItem(f.Tree.NodeAt(100));
          }},
         {"new item with nothing selected", 120, -1,
-         [](TForm1& f) {
-             f.NewBtnClick();
-             f.Edit1Exit();
-             f.TV.Select(nullptr);
+         [](ListWindow& f) {
+             f.NewItemClick();
+             f.CommitEdit();
+             f.Tree.Select(nullptr);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.reset();
-        TForm1& f = MakeWith(LongList());
-        core::ExpandAll(f.TV);
-        f.TV.SetExpanded(f.TV.NodeAt(84), false);
-        f.TV.Select(c.selected >= 0 ? f.TV.NodeAt(c.selected) : nullptr);
-        f.TV.SetTopItem(f.TV.NodeAt(c.top));
+        ListWindow& f = MakeWith(LongList());
+        core::ExpandAll(f.Tree);
+        f.Tree.SetExpanded(f.Tree.NodeAt(84), false);
+        f.Tree.Select(c.selected >= 0 ? f.Tree.NodeAt(c.selected) : nullptr);
+        f.Tree.SetTopItem(f.Tree.NodeAt(c.top));
         c.command(f);
         Pump();
-        core::Node first = f.TV.First();
+        core::Node first = f.Tree.First();
 
         const std::string undoSnapshot = f.History.UndoStreams[0];
-        const int undoTop = f.TV.IndexOf(f.TV.TopItem());
-        f.UndoBtnClick();
+        const int undoTop = f.Tree.IndexOf(f.Tree.TopItem());
+        f.UndoClick();
         Pump();
-        EXPECT_EQ(Seen(f.TV), ReadAfresh(undoSnapshot, undoTop)) << "Undo";
-        EXPECT_EQ(f.TV.First(), first) << "the unchanged items stay";
+        EXPECT_EQ(Seen(f.Tree), ReadAfresh(undoSnapshot, undoTop)) << "Undo";
+        EXPECT_EQ(f.Tree.First(), first) << "the unchanged items stay";
 
         const std::string redoSnapshot = f.History.RedoStreams[0];
-        const int redoTop = f.TV.IndexOf(f.TV.TopItem());
-        f.Redo1Click();
+        const int redoTop = f.Tree.IndexOf(f.Tree.TopItem());
+        f.RedoClick();
         Pump();
-        EXPECT_EQ(Seen(f.TV), ReadAfresh(redoSnapshot, redoTop)) << "Redo";
-        EXPECT_EQ(f.TV.First(), first);
+        EXPECT_EQ(Seen(f.Tree), ReadAfresh(redoSnapshot, redoTop)) << "Redo";
+        EXPECT_EQ(f.Tree.First(), first);
     }
 }

@@ -59,20 +59,20 @@ void SetClipboardText(const std::string& text) {
 
 // Everything a key could change: the items (level, text, selection, cut mark, category), the
 // editor, the item clipboard, the history, the window, its file, the system clipboard.
-std::string Look(TForm1& f) {
+std::string Look(ListWindow& f) {
     std::string s;
-    for (core::Node n : PreOrder(f.TV)) {
-        s += std::string(static_cast<size_t>(f.TV.Level(n)), '.') + f.TV.Text(n);
-        if (f.TV.IsSelected(n)) s += '*';
-        if (f.TV.CutMark(n)) s += '~';
-        if (const core::TItemRec* rec = f.TV.Record(n)) s += ':' + std::to_string(rec->Category);
+    for (core::Node n : PreOrder(f.Tree)) {
+        s += std::string(static_cast<size_t>(f.Tree.Level(n)), '.') + f.Tree.Text(n);
+        if (f.Tree.IsSelected(n)) s += '*';
+        if (f.Tree.CutMark(n)) s += '~';
+        if (const core::TItemRec* rec = f.Tree.Record(n)) s += ':' + std::to_string(rec->Category);
         s += ' ';
     }
-    s += f.Editing ? "| editing '" + f.Edit1.Text() + "'" : "| idle";
+    s += f.Editing ? "| editing '" + f.ItemEditor.Text() + "'" : "| idle";
     s += " | cut " + std::to_string(f.CutIndex) + " copy " + std::to_string(f.CopyIndex) + " '" +
          f.CopyText + "'";
-    s += " | undo " + std::to_string(f.History.UndoCount) + (f.Undo1->Enabled() ? "+" : "-") +
-         " redo " + std::to_string(f.History.RedoCount) + (f.Redo1->Enabled() ? "+" : "-");
+    s += " | undo " + std::to_string(f.History.UndoCount) + (f.UndoMenu->Enabled() ? "+" : "-") +
+         " redo " + std::to_string(f.History.RedoCount) + (f.RedoMenu->Enabled() ? "+" : "-");
     s += f.IsVisible() ? " | shown" : " | hidden";
     s += " | file '" + f.CurrentFile.substr(FolderPart(f.CurrentFile).size()) + "' " +
          std::to_string(std::hash<std::string>{}(ReadBytes(f.CurrentFile)));
@@ -80,41 +80,41 @@ std::string Look(TForm1& f) {
     return s;
 }
 
-using Action = std::function<void(TForm1&)>;
+using Action = std::function<void(ListWindow&)>;
 
-Action Do(void (TForm1::*command)()) {
-    return [command](TForm1& f) { (f.*command)(); };
+Action Do(void (ListWindow::*command)()) {
+    return [command](ListWindow& f) { (f.*command)(); };
 }
 Action Category(int n) {
-    return [n](TForm1& f) { f.Priority11Click(*f.Priority[static_cast<size_t>(n)]); };
+    return [n](ListWindow& f) { f.CategoryMenuClick(*f.CategoryMenu[static_cast<size_t>(n)]); };
 }
 // What the editor does with a key of its own.
 Action Editor(UINT msg, WPARAM wp = 0) {
-    return [msg, wp](TForm1& f) { ::SendMessageA(f.Edit1.Handle(), msg, wp, 0); };
+    return [msg, wp](ListWindow& f) { ::SendMessageA(f.ItemEditor.Handle(), msg, wp, 0); };
 }
 Action Select(const char* text) {
-    return [text](TForm1& f) {
-        core::Node n = Find(f.TV, text);
+    return [text](ListWindow& f) {
+        core::Node n = Find(f.Tree, text);
         if (!n) ADD_FAILURE() << "no item " << text;
-        f.TV.Select(n);
+        f.Tree.Select(n);
     };
 }
 // Replaces the editor's text as typing does (it can be undone) and selects all of it.
 Action Type(const char* text) {
-    return [text](TForm1& f) {
-        ::SendMessageA(f.Edit1.Handle(), EM_SETSEL, 0, -1);
-        ::SendMessageA(f.Edit1.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
-        ::SendMessageA(f.Edit1.Handle(), EM_SETSEL, 0, -1);
+    return [text](ListWindow& f) {
+        ::SendMessageA(f.ItemEditor.Handle(), EM_SETSEL, 0, -1);
+        ::SendMessageA(f.ItemEditor.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+        ::SendMessageA(f.ItemEditor.Handle(), EM_SETSEL, 0, -1);
     };
 }
 Action Then(Action a, Action b) {
-    return [a, b](TForm1& f) {
+    return [a, b](ListWindow& f) {
         a(f);
         b(f);
     };
 }
 Action Edit(const char* item, const char* text) {
-    return Then(Select(item), Then(Do(&TForm1::EditBtnClick), Type(text)));
+    return Then(Select(item), Then(Do(&ListWindow::EditItemClick), Type(text)));
 }
 
 } // namespace
@@ -136,7 +136,7 @@ protected:
     }
 
     // The window that gets the commands: the same list in a folder of its own.
-    TForm1& MakeOther() {
+    ListWindow& MakeOther() {
         std::string folder = dir + "other\\";
         std::filesystem::create_directories(folder);
         WriteBytes(folder + "Start.tyl", ListBytes(kList));
@@ -147,20 +147,20 @@ protected:
         env.programFolder = folder;
         env.exePath = folder + "TyvoTodoList.exe";
         env.terminate = [] {};
-        other = std::make_unique<TForm1>(std::move(env));
+        other = std::make_unique<ListWindow>(std::move(env));
         other->Create();
         return *other;
     }
 
-    static void Prepare(TForm1& f, ProbeForm& probe) {
-        f.Form2 = &probe;
+    static void Prepare(ListWindow& f, ProbeForm& probe) {
+        f.PreferencesForm = &probe;
         f.Show();
-        core::ExpandAll(f.TV);
-        f.TV.Select(Find(f.TV, "B"));
+        core::ExpandAll(f.Tree);
+        f.Tree.Select(Find(f.Tree, "B"));
         Pump();
     }
 
-    static void Activate(TForm1& f) {
+    static void Activate(ListWindow& f) {
         if (!f.IsVisible()) return;
         ::SetForegroundWindow(f.Handle());
         Pump();
@@ -185,7 +185,7 @@ protected:
     }
 
     core::MemorySettingsStore otherStore;
-    std::unique_ptr<TForm1> other;
+    std::unique_ptr<ListWindow> other;
     std::vector<std::string> help;
     ProbeForm probe;
 };
@@ -200,16 +200,16 @@ TEST_F(KeyboardTest, EachKeyDoesWhatItsCommandDoes) {
         std::function<void()> answers = {};
     };
     const Action none;
-    const Action cancel = Do(&TForm1::CancelEdit);
-    const Action commit = Do(&TForm1::CommitEditByEnter);
-    const Action edit = Do(&TForm1::EditBtnClick);
-    const Action endPending = [](TForm1& f) { f.CancelCutOrCopy(); };
-    const Action hide = [](TForm1& f) { f.Hide(); };
-    const Action show = [](TForm1& f) {
+    const Action cancel = Do(&ListWindow::CancelEdit);
+    const Action commit = Do(&ListWindow::CommitEditByEnter);
+    const Action edit = Do(&ListWindow::EditItemClick);
+    const Action endPending = [](ListWindow& f) { f.CancelCutOrCopy(); };
+    const Action hide = [](ListWindow& f) { f.Hide(); };
+    const Action show = [](ListWindow& f) {
         f.Show();
         Pump();
     };
-    const Action escapeHides = [](TForm1& f) { f.Settings.Escape = true; };
+    const Action escapeHides = [](ListWindow& f) { f.Settings.Escape = true; };
     auto saveCancelled = [this] { dialogs.AnswerSave(std::nullopt).AnswerSave(std::nullopt); };
     auto openTheirFiles = [this] {
         dialogs.AnswerOpen(dir + "Start.tyl").AnswerOpen(dir + "other\\Start.tyl");
@@ -226,71 +226,75 @@ TEST_F(KeyboardTest, EachKeyDoesWhatItsCommandDoes) {
         {"Alt+Enter edits", none, VK_RETURN, kAlt, edit},
         {"Shift+Enter in the editor commits", Type("B"), VK_RETURN, kShift, commit},
         {"Escape with nothing pending does nothing", none, VK_ESCAPE, kNoMods, none},
-        {"Escape ends a cut", Do(&TForm1::Cut1Click), VK_ESCAPE, kNoMods, endPending},
-        {"Shift+Escape ends a copy", Do(&TForm1::Copy1Click), VK_ESCAPE, kShift, endPending},
+        {"Escape ends a cut", Do(&ListWindow::CutItemClick), VK_ESCAPE, kNoMods, endPending},
+        {"Shift+Escape ends a copy", Do(&ListWindow::CopyItemClick), VK_ESCAPE, kShift, endPending},
         {"F1 asks for the help file's contents", none, VK_F1, kNoMods,
-         Do(&TForm1::Documentation1Click)},
+         Do(&ListWindow::HelpContentsClick)},
         {"Shift+F1 in the editor commits and asks for help", Edit("A1", "A1!"), VK_F1, kShift,
-         Do(&TForm1::Documentation1Click)},
+         Do(&ListWindow::HelpContentsClick)},
 
         // The menu shortcuts, also in the editor (after committing it).
-        {"Insert", none, VK_INSERT, kNoMods, Do(&TForm1::NewBtnClick)},
-        {"Insert in the editor", Type("N1"), VK_INSERT, kNoMods, Do(&TForm1::NewBtnClick)},
-        {"Ctrl+Insert in the editor", Type("N2"), VK_INSERT, kCtrl, Do(&TForm1::NewSubBtnClick)},
+        {"Insert", none, VK_INSERT, kNoMods, Do(&ListWindow::NewItemClick)},
+        {"Insert in the editor", Type("N1"), VK_INSERT, kNoMods, Do(&ListWindow::NewItemClick)},
+        {"Ctrl+Insert in the editor", Type("N2"), VK_INSERT, kCtrl,
+         Do(&ListWindow::NewSubItemClick)},
         {"F2 in the editor", Type("N3"), VK_F2, kNoMods, edit},
-        {"Ctrl+Delete in the editor", Type("N3!"), VK_DELETE, kCtrl, Do(&TForm1::DelBtnClick)},
-        {"Ctrl+D", Select("N1"), 'D', kCtrl, Do(&TForm1::DuplicateItem1Click)},
-        {"Ctrl+Up", none, VK_UP, kCtrl, Do(&TForm1::UpBtnClick)},
-        {"Ctrl+Down in the editor", Edit("N1", "D"), VK_DOWN, kCtrl, Do(&TForm1::DownBtnClick)},
-        {"Ctrl+Right", Select("C"), VK_RIGHT, kCtrl, Do(&TForm1::RightBtnClick)},
-        {"Ctrl+Left", none, VK_LEFT, kCtrl, Do(&TForm1::LeftBtnClick)},
+        {"Ctrl+Delete in the editor", Type("N3!"), VK_DELETE, kCtrl,
+         Do(&ListWindow::DeleteItemClick)},
+        {"Ctrl+D", Select("N1"), 'D', kCtrl, Do(&ListWindow::DuplicateItemClick)},
+        {"Ctrl+Up", none, VK_UP, kCtrl, Do(&ListWindow::MoveUpClick)},
+        {"Ctrl+Down in the editor", Edit("N1", "D"), VK_DOWN, kCtrl,
+         Do(&ListWindow::MoveDownClick)},
+        {"Ctrl+Right", Select("C"), VK_RIGHT, kCtrl, Do(&ListWindow::LevelInClick)},
+        {"Ctrl+Left", none, VK_LEFT, kCtrl, Do(&ListWindow::LevelOutClick)},
         {"Ctrl+3", none, '3', kCtrl, Category(3)},
         {"Ctrl+keypad 5", none, VK_NUMPAD5, kCtrl, Category(5)},
         {"Ctrl+keypad 6 in the editor is the editor's", Edit("C", "C"), VK_NUMPAD6, kCtrl, none},
         {"Ctrl+9 in the editor", none, '9', kCtrl, Category(9)},
-        {"Ctrl+Shift+X", Select("A"), 'X', kCtrl | kShift, Do(&TForm1::Cut1Click)},
-        {"Ctrl+Shift+V", Select("C"), 'V', kCtrl | kShift, Do(&TForm1::Paste1Click)},
+        {"Ctrl+Shift+X", Select("A"), 'X', kCtrl | kShift, Do(&ListWindow::CutItemClick)},
+        {"Ctrl+Shift+V", Select("C"), 'V', kCtrl | kShift, Do(&ListWindow::PasteItemClick)},
         {"Ctrl+Shift+C in the editor", Edit("B1", "B1"), 'C', kCtrl | kShift,
-         Do(&TForm1::Copy1Click)},
+         Do(&ListWindow::CopyItemClick)},
         {"Ctrl+Shift+V in the editor", Edit("D", "D"), 'V', kCtrl | kShift,
-         Do(&TForm1::Paste1Click)},
-        {"Ctrl+X", Select("B"), 'X', kCtrl, Do(&TForm1::Cut1Click)},
-        {"Ctrl+V", Select("A"), 'V', kCtrl, Do(&TForm1::Paste1Click)},
-        {"Ctrl+C", Select("C"), 'C', kCtrl, Do(&TForm1::Copy1Click)},
-        {"Ctrl+V of a copy", Select("B1"), 'V', kCtrl, Do(&TForm1::Paste1Click)},
+         Do(&ListWindow::PasteItemClick)},
+        {"Ctrl+X", Select("B"), 'X', kCtrl, Do(&ListWindow::CutItemClick)},
+        {"Ctrl+V", Select("A"), 'V', kCtrl, Do(&ListWindow::PasteItemClick)},
+        {"Ctrl+C", Select("C"), 'C', kCtrl, Do(&ListWindow::CopyItemClick)},
+        {"Ctrl+V of a copy", Select("B1"), 'V', kCtrl, Do(&ListWindow::PasteItemClick)},
         {"Ctrl+X in the editor cuts text", Edit("C", "text"), 'X', kCtrl, Editor(WM_CUT)},
         {"Ctrl+V in the editor pastes text", none, 'V', kCtrl, Editor(WM_PASTE)},
         {"Ctrl+C in the editor copies text",
-         Then([](TForm1&) { SetClipboardText("other"); }, Type("copied")), 'C', kCtrl,
+         Then([](ListWindow&) { SetClipboardText("other"); }, Type("copied")), 'C', kCtrl,
          Editor(WM_COPY)},
-        {"Ctrl+A in the editor is Save As", none, 'A', kCtrl, Do(&TForm1::SaveAs1Click),
+        {"Ctrl+A in the editor is Save As", none, 'A', kCtrl, Do(&ListWindow::SaveAsClick),
          saveCancelled},
-        {"Ctrl+S", none, 'S', kCtrl, Do(&TForm1::Save1Click)},
-        {"Ctrl+Z", none, 'Z', kCtrl, Do(&TForm1::UndoBtnClick)},
-        {"Ctrl+Shift+Z", none, 'Z', kCtrl | kShift, Do(&TForm1::Redo1Click)},
+        {"Ctrl+S", none, 'S', kCtrl, Do(&ListWindow::SaveClick)},
+        {"Ctrl+Z", none, 'Z', kCtrl, Do(&ListWindow::UndoClick)},
+        {"Ctrl+Shift+Z", none, 'Z', kCtrl | kShift, Do(&ListWindow::RedoClick)},
         // The editor would undo its typing if the key reached it.
         {"Ctrl+Shift+Z in the editor with nothing to redo does nothing", Edit("A", "A typed"), 'Z',
          kCtrl | kShift, none},
         {"Escape in the editor", none, VK_ESCAPE, kNoMods, cancel},
-        {"Ctrl+P", none, 'P', kCtrl, Do(&TForm1::Options1Click)},
-        {"Ctrl+N", none, 'N', kCtrl, Do(&TForm1::New1Click)},
+        {"Ctrl+P", none, 'P', kCtrl, Do(&ListWindow::PreferencesClick)},
+        {"Ctrl+N", none, 'N', kCtrl, Do(&ListWindow::NewClick)},
         // The toolbar's Undo would bring the list back.
         {"Ctrl+Z with nothing to undo does nothing", none, 'Z', kCtrl, none},
-        {"Ctrl+O", none, 'O', kCtrl, Do(&TForm1::Open1Click), openTheirFiles},
+        {"Ctrl+O", none, 'O', kCtrl, Do(&ListWindow::OpenClick), openTheirFiles},
 
         // Escape with the "Escape" setting on: a pending copy or cut first, then the window.
         {"Escape with the setting on ends a copy", escapeHides, VK_ESCAPE, kNoMods, endPending},
         {"and then hides the window", none, VK_ESCAPE, kNoMods, hide},
         {"Escape with the setting on ends a cut",
-         Then(show, Then(Select("A"), Do(&TForm1::Cut1Click))), VK_ESCAPE, kNoMods, endPending},
+         Then(show, Then(Select("A"), Do(&ListWindow::CutItemClick))), VK_ESCAPE, kNoMods,
+         endPending},
         {"and then hides the window", none, VK_ESCAPE, kNoMods, hide},
 
         // The system keys are the window's, also while the tree has the focus.
-        {"Alt+F4 closes the window", show, VK_F4, kAlt, [](TForm1& f) { f.Close(); }},
+        {"Alt+F4 closes the window", show, VK_F4, kAlt, [](ListWindow& f) { f.Close(); }},
     };
 
-    TForm1& k = MakeWith(kList);
-    TForm1& c = MakeOther();
+    ListWindow& k = MakeWith(kList);
+    ListWindow& c = MakeOther();
     Prepare(k, probe);
     Prepare(c, probe);
     ASSERT_EQ(Look(k), Look(c));
@@ -306,7 +310,7 @@ TEST_F(KeyboardTest, EachKeyDoesWhatItsCommandDoes) {
         Activate(k);
         const std::string before = Look(k);
         Marks m = Mark();
-        PressKey(k.Editing ? k.Edit1.Handle() : k.TV.Handle(), row.key, row.mods);
+        PressKey(k.Editing ? k.ItemEditor.Handle() : k.Tree.Handle(), row.key, row.mods);
         const std::string byKey = Look(k) + Events(m);
 
         Activate(c);

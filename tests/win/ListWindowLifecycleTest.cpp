@@ -15,7 +15,7 @@ const std::vector<Item> kWork = {
 } // namespace
 
 TEST_F(ListWindowTest, FirstStartWithNoSettings) {
-    TForm1& f = Make();
+    ListWindow& f = Make();
     EXPECT_EQ(f.Settings.Categories, core::FirstStartCategories());
     EXPECT_EQ(f.Settings.CustomColors[0], "ColorA=DAFCFB");
     EXPECT_EQ(f.Settings.CustomColors[1], "ColorB=E9E9E9");
@@ -23,11 +23,11 @@ TEST_F(ListWindowTest, FirstStartWithNoSettings) {
     EXPECT_FALSE(f.IsVisible());
     EXPECT_EQ(f.CurrentFile, dir + "Default.tyl");
     EXPECT_EQ(f.Caption(), "Default  -  Tyvo To-do List");
-    EXPECT_EQ(f.TV.Count(), 0);
-    EXPECT_FALSE(f.Undo1->Enabled());
-    EXPECT_FALSE(f.Redo1->Enabled());
-    EXPECT_EQ(f.Priority[1]->Caption(), "Urgent");
-    EXPECT_EQ(f.PopPriority[9]->Caption(), "Red");
+    EXPECT_EQ(f.Tree.Count(), 0);
+    EXPECT_FALSE(f.UndoMenu->Enabled());
+    EXPECT_FALSE(f.RedoMenu->Enabled());
+    EXPECT_EQ(f.CategoryMenu[1]->Caption(), "Urgent");
+    EXPECT_EQ(f.ContextCategoryMenu[9]->Caption(), "Red");
     EXPECT_EQ(f.TimerInterval(), 600000u);
     EXPECT_TRUE(store.Writes.empty()) << "settings are written when the window closes";
 }
@@ -42,25 +42,25 @@ TEST_F(ListWindowTest, StoredSettingsAreApplied) {
     store.SetString("ShowToolBar", "0");
     store.SetString("ShowFilename", "0");
     store.SetDword("Timer", 0);
-    TForm1& f = Make();
+    ListWindow& f = Make();
     EXPECT_TRUE(autoRunWrites.empty());
     EXPECT_EQ(f.Settings.Categories[1].Name, "Mine");
     EXPECT_EQ(f.Settings.Categories[3].Name, "Not set");
     EXPECT_EQ(f.Bounds(), (winui::Rect{70, 60, 420, 380}));
-    EXPECT_FALSE(f.Panel1.Visible());
-    EXPECT_FALSE(f.ShowToolbar1->Checked());
+    EXPECT_FALSE(f.Toolbar.Visible());
+    EXPECT_FALSE(f.ShowToolbarMenu->Checked());
     EXPECT_EQ(f.Caption(), "Tyvo To-do List");
     EXPECT_EQ(f.TimerInterval(), 0u);
-    EXPECT_FALSE(f.Priority[2]->Visible()) << "a name beginning with ( hides the category";
-    EXPECT_FALSE(f.PopPriority[2]->Visible());
-    EXPECT_EQ(f.Priority[1]->Caption(), "Mine");
+    EXPECT_FALSE(f.CategoryMenu[2]->Visible()) << "a name beginning with ( hides the category";
+    EXPECT_FALSE(f.ContextCategoryMenu[2]->Visible());
+    EXPECT_EQ(f.CategoryMenu[1]->Caption(), "Mine");
 }
 
 TEST_F(ListWindowTest, MaximizedStartsFromFixedBounds) {
     store.SetString("Name1", "Urgent");
     store.SetString("Maximized", "1");
     store.SetDword("Top", 5);
-    TForm1& f = Make();
+    ListWindow& f = Make();
     EXPECT_EQ(f.Bounds(), (winui::Rect{100, 100, 350, 450}));
     f.Show();
     Pump();
@@ -72,15 +72,15 @@ TEST_F(ListWindowTest, StoredTopItemIsScrolledToTheTop) {
     for (int i = 0; i < 120; ++i)
         many.push_back({0, "Item " + std::to_string(i)});
     store.SetDword("TopItem", 40);
-    TForm1& f = MakeWith(many);
-    ASSERT_EQ(f.TV.Count(), 120);
-    EXPECT_EQ(f.TV.IndexOf(f.TV.TopItem()), 40);
+    ListWindow& f = MakeWith(many);
+    ASSERT_EQ(f.Tree.Count(), 120);
+    EXPECT_EQ(f.Tree.IndexOf(f.Tree.TopItem()), 40);
 }
 
 TEST_F(ListWindowTest, TopItemOutsideTheListIsIgnored) {
     store.SetDword("TopItem", 7);
-    TForm1& f = MakeWith(kWork);
-    EXPECT_EQ(f.TV.IndexOf(f.TV.TopItem()), 0);
+    ListWindow& f = MakeWith(kWork);
+    EXPECT_EQ(f.Tree.IndexOf(f.Tree.TopItem()), 0);
 }
 
 TEST_F(ListWindowTest, CommandLineArgument) {
@@ -104,21 +104,21 @@ TEST_F(ListWindowTest, CommandLineArgument) {
         WriteBytes(dir + "Work.txt", "not a list");
         if (c.defaultExists) WriteBytes(dir + "Default.tyl", ListBytes({{0, "from Default"}}));
         std::string arg = *c.argument ? dir + c.argument : "";
-        TForm1& f = Make(arg);
+        ListWindow& f = Make(arg);
         std::string expected = *c.loaded ? std::string("from ") + c.loaded + "\r\n" : "";
-        EXPECT_EQ(Outline(f.TV), expected);
+        EXPECT_EQ(Outline(f.Tree), expected);
         EXPECT_EQ(f.IsVisible(), c.visible);
         if (std::string(c.loaded) == "Work") {
             EXPECT_EQ(f.Caption(), "Work  -  Tyvo To-do List");
         }
-        EXPECT_FALSE(f.Undo1->Enabled());
-        EXPECT_FALSE(f.Redo1->Enabled());
+        EXPECT_FALSE(f.UndoMenu->Enabled());
+        EXPECT_FALSE(f.RedoMenu->Enabled());
     }
 }
 
 TEST_F(ListWindowTest, PreferencesFileArgumentIsNoted) {
     WriteBytes(dir + "Mine.tyf", "[TyvoTodoList]\r\n");
-    TForm1& f = Make(dir + "Mine.tyf");
+    ListWindow& f = Make(dir + "Mine.tyf");
     EXPECT_TRUE(f.PendingPrefsFile);
 }
 
@@ -140,27 +140,27 @@ TEST(ListWindowTitle, FileNameWithoutExtension) {
 }
 
 TEST_F(ListWindowTest, ShowFileNameTogglesTheTitle) {
-    TForm1& f = Make();
-    f.ShowFilename1->Click();
+    ListWindow& f = Make();
+    f.ShowFileNameMenu->Click();
     EXPECT_EQ(f.Caption(), "Tyvo To-do List");
-    f.ShowFilename1->Click();
+    f.ShowFileNameMenu->Click();
     EXPECT_EQ(f.Caption(), "Default  -  Tyvo To-do List");
-    f.New1Click();
+    f.NewClick();
     EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
 }
 
 TEST_F(ListWindowTest, ShowToolbarHidesTheToolbarAndMovesTheTree) {
-    TForm1& f = Make();
+    ListWindow& f = Make();
     f.Show();
-    EXPECT_EQ(f.TV.Bounds().top, 30);
-    f.ShowToolbar1->Click();
-    EXPECT_FALSE(f.ShowToolbar1->Checked());
-    EXPECT_FALSE(f.Panel1.Visible());
-    EXPECT_EQ(f.TV.Bounds().top, 0);
+    EXPECT_EQ(f.Tree.Bounds().top, 30);
+    f.ShowToolbarMenu->Click();
+    EXPECT_FALSE(f.ShowToolbarMenu->Checked());
+    EXPECT_FALSE(f.Toolbar.Visible());
+    EXPECT_EQ(f.Tree.Bounds().top, 0);
 }
 
 TEST_F(ListWindowTest, MinimizeHidesAndOtherMessagesPassOn) {
-    TForm1& f = Make();
+    ListWindow& f = Make();
     f.Show();
     Pump();
     ::SendMessageA(f.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -169,12 +169,12 @@ TEST_F(ListWindowTest, MinimizeHidesAndOtherMessagesPassOn) {
     ::SendMessageA(f.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Passed on"));
     EXPECT_EQ(f.Caption(), "Passed on");
     f.Show();
-    f.MinimizetoTray1Click();
+    f.MinimizeToTrayClick();
     EXPECT_FALSE(f.IsVisible());
 }
 
 TEST_F(ListWindowTest, CloseWithAnEmptyListWritesNoFileAndTopItemMinusOne) {
-    TForm1& f = Make();
+    ListWindow& f = Make();
     f.Show();
     f.Close();
     EXPECT_FALSE(f.IsVisible());
@@ -192,8 +192,8 @@ TEST_F(ListWindowTest, CloseWithAnEmptyListWritesNoFileAndTopItemMinusOne) {
 TEST_F(ListWindowTest, CloseWithItemsSavesTheListByteForByte) {
     std::string bytes = ListBytes(kWork);
     WriteBytes(dir + "Default.tyl", bytes);
-    TForm1& f = Make();
-    ASSERT_EQ(f.TV.Count(), 4);
+    ListWindow& f = Make();
+    ASSERT_EQ(f.Tree.Count(), 4);
     f.Close();
     // The list comes back as it was read; only the selection and expanded states are the tree's.
     core::MemoryTree reread;
@@ -204,10 +204,10 @@ TEST_F(ListWindowTest, CloseWithItemsSavesTheListByteForByte) {
 }
 
 TEST_F(ListWindowTest, CloseWithItemsAndNoFileAsksSaveAsAndCancelStillHides) {
-    TForm1& f = MakeWith(kWork);
-    f.New1Click(); // saves to Start.tyl, then an untitled empty list
-    f.NewBtnClick();
-    f.Edit1Exit();
+    ListWindow& f = MakeWith(kWork);
+    f.NewClick(); // saves to Start.tyl, then an untitled empty list
+    f.NewItemClick();
+    f.CommitEdit();
     f.Show();
     dialogs.AnswerSave(std::nullopt);
     f.Close();
@@ -225,11 +225,11 @@ TEST_F(ListWindowTest, CloseWithItemsAndNoFileAsksSaveAsAndCancelStillHides) {
 TEST_F(ListWindowTest, TheDefaultListLivesInTheListFolderGiven) {
     listFolder = dir + "Documents\\";
     std::filesystem::create_directories(listFolder);
-    TForm1& f = Make();
+    ListWindow& f = Make();
     EXPECT_EQ(f.CurrentFile, listFolder + "Default.tyl");
     EXPECT_EQ(f.Caption(), "Default  -  Tyvo To-do List");
-    f.NewBtnClick();
-    f.Edit1Exit();
+    f.NewItemClick();
+    f.CommitEdit();
     f.FormCloseQuery();
     core::MemoryTree saved;
     core::ReadSnapshot(saved, ReadBytes(listFolder + "Default.tyl"), 2);
@@ -243,7 +243,7 @@ TEST_F(ListWindowTest, TheDefaultListLivesInTheListFolderGiven) {
 }
 
 TEST_F(ListWindowTest, FailingSaveStopsTheCloseAndWritesNoSettings) {
-    TForm1& f = MakeWith(kWork);
+    ListWindow& f = MakeWith(kWork);
     f.CurrentFile = dir + "no such folder\\List.tyl";
     f.Show();
     store.Writes.clear();
@@ -257,28 +257,28 @@ TEST_F(ListWindowTest, FailingSaveStopsTheCloseAndWritesNoSettings) {
     EXPECT_TRUE(store.Writes.empty());
 
     // "Exit Completely" stops there too: the program does not end.
-    EXPECT_THROW(f.Exit1Click(), core::Error);
+    EXPECT_THROW(f.ExitClick(), core::Error);
     EXPECT_EQ(terminations, 0);
 }
 
 TEST_F(ListWindowTest, ExitSavesThenEndsTheProgram) {
-    TForm1& f = MakeWith(kWork);
-    f.Exit1Click();
+    ListWindow& f = MakeWith(kWork);
+    f.ExitClick();
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(store.Writes.empty());
 }
 
 TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {
-    TForm1& f = MakeWith(kWork);
+    ListWindow& f = MakeWith(kWork);
     std::string before = ReadBytes(dir + "Start.tyl");
-    f.NewBtnClick();
-    f.Edit1Exit();
+    f.NewItemClick();
+    f.CommitEdit();
     // The write fails after the temporary file was written: the old file stays whole.
     winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
         return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
     });
     try {
-        f.Save1Click();
+        f.SaveClick();
         ADD_FAILURE() << "the save should fail";
     } catch (const core::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0),
@@ -288,15 +288,15 @@ TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {
     EXPECT_EQ(ReadBytes(dir + "Start.tyl"), before);
     EXPECT_EQ(Files(), std::vector<std::string>{"Start.tyl"});
     winui::SetWriteFaultForTests({});
-    f.Save1Click();
+    f.SaveClick();
     EXPECT_EQ(ReadBytes(dir + "Start.tyl"), f.History.UndoStreams[0]);
     EXPECT_NE(ReadBytes(dir + "Start.tyl"), before);
 }
 
 TEST_F(ListWindowTest, SaveAsAddsTheExtensionAndRenamesTheList) {
-    TForm1& f = MakeWith(kWork);
+    ListWindow& f = MakeWith(kWork);
     dialogs.AnswerSave(dir + "Renamed");
-    f.SaveAs1Click();
+    f.SaveAsClick();
     EXPECT_EQ(f.CurrentFile, dir + "Renamed.tyl");
     EXPECT_EQ(f.Caption(), "Renamed  -  Tyvo To-do List");
     EXPECT_EQ(ReadBytes(dir + "Renamed.tyl"), f.History.UndoStreams[0]);
@@ -313,12 +313,12 @@ TEST_F(ListWindowTest, DamagedListAtStartIsShownButNeverWrittenOver) {
     damaged.replace(damaged.find("\tB"), 2, "\t\tB");
     WriteBytes(dir + "Default.tyl", damaged);
     dialogs.AnswerMessage(winui::MsgResult::OK);
-    TForm1& f = Make();
-    ASSERT_EQ(dialogs.Asked().size(), 1u) << Outline(f.TV);
+    ListWindow& f = Make();
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << Outline(f.Tree);
     EXPECT_EQ(dialogs.Asked()[0].text, "Invalid level (2) for item \"B\"");
-    EXPECT_EQ(Outline(f.TV), "A\r\n");
+    EXPECT_EQ(Outline(f.Tree), "A\r\n");
     EXPECT_EQ(f.CurrentFile, dir + "Default.tyl") << "the file is tried again at the next start";
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     f.FormCloseQuery();
     EXPECT_EQ(ReadBytes(dir + "Default.tyl"), damaged);
     EXPECT_EQ(Files(), std::vector<std::string>{"Default.tyl"})
@@ -327,18 +327,18 @@ TEST_F(ListWindowTest, DamagedListAtStartIsShownButNeverWrittenOver) {
 }
 
 TEST_F(ListWindowTest, ShowingTheWindowFocusesTheTreeOrTheOpenEditor) {
-    TForm1& f = MakeWith(kWork);
+    ListWindow& f = MakeWith(kWork);
     f.Show();
     ::SetForegroundWindow(f.Handle());
     Pump();
-    EXPECT_EQ(::GetFocus(), f.TV.Handle());
-    f.TV.Select(f.TV.NodeAt(0));
-    f.EditBtnClick();
+    EXPECT_EQ(::GetFocus(), f.Tree.Handle());
+    f.Tree.Select(f.Tree.NodeAt(0));
+    f.EditItemClick();
     f.Hide();
     f.Show();
     ::SetForegroundWindow(f.Handle());
     ::SetFocus(f.Handle());
     Pump();
     EXPECT_TRUE(f.Editing);
-    EXPECT_EQ(::GetFocus(), f.Edit1.Handle());
+    EXPECT_EQ(::GetFocus(), f.ItemEditor.Handle());
 }

@@ -19,24 +19,24 @@ const std::vector<Item> kList = {{0, "A"},    {1, "A1", 1}, {1, "A2", 4},
 class MovingTest : public ListWindowTest {
 protected:
     // The window shown with kList, everything expanded, `selected` selected.
-    TForm1& Shown(const std::string& selected) {
-        TForm1& f = MakeWith(kList);
+    ListWindow& Shown(const std::string& selected) {
+        ListWindow& f = MakeWith(kList);
         f.Show();
         ::SetForegroundWindow(f.Handle());
-        core::ExpandAll(f.TV);
-        f.TV.Select(N(selected));
+        core::ExpandAll(f.Tree);
+        f.Tree.Select(N(selected));
         Pump();
         return f;
     }
-    core::Node N(const std::string& text) { return Find(form->TV, text); }
+    core::Node N(const std::string& text) { return Find(form->Tree, text); }
     // A point in the middle of an item's row, dx pixels from the left of its label.
     POINT OnLabel(const std::string& text, int dx = 3) {
-        RECT r = form->TV.TextRect(N(text));
+        RECT r = form->Tree.TextRect(N(text));
         return {r.left + dx, (r.top + r.bottom) / 2};
     }
     // A point in the empty area below the last item.
     POINT BelowLast() {
-        RECT r = form->TV.TextRect(N("C"));
+        RECT r = form->Tree.TextRect(N("C"));
         return {r.left, r.bottom + 3 * (r.bottom - r.top)};
     }
     // The outline of kList with one item's text changed.
@@ -51,12 +51,16 @@ protected:
 // Each way to run a command (menu item, toolbar button, key) commits the open edit, takes one
 // undo step holding the committed text, and moves the selected item.
 TEST_F(MovingTest, MenuButtonsAndKeysRunTheMovesAsOneUndoStepEach) {
-    using Action = std::function<void(TForm1&)>;
-    auto menu = [](winui::MenuItem* TForm1::*item) {
-        return [item](TForm1& f) { (f.*item)->Click(); };
+    using Action = std::function<void(ListWindow&)>;
+    auto menu = [](winui::MenuItem* ListWindow::*item) {
+        return [item](ListWindow& f) { (f.*item)->Click(); };
     };
-    auto button = [](winui::ToolButton* TForm1::*b) { return [b](TForm1& f) { (f.*b)->Click(); }; };
-    auto key = [](UINT vk) { return [vk](TForm1&) { PressKey(::GetFocus(), vk, winui::kCtrl); }; };
+    auto button = [](winui::ToolButton* ListWindow::*b) {
+        return [b](ListWindow& f) { (f.*b)->Click(); };
+    };
+    auto key = [](UINT vk) {
+        return [vk](ListWindow&) { PressKey(::GetFocus(), vk, winui::kCtrl); };
+    };
     const char* up = "B!\r\n\tB1\r\nA\r\n\tA1\r\n\tA2\r\nC\r\n";
     const char* down = "A\r\n\tA2\r\n\tA1!\r\nB\r\n\tB1\r\nC\r\n";
     const char* right = "A\r\n\tA1\r\n\tA2\r\n\tB!\r\n\t\tB1\r\nC\r\n";
@@ -69,59 +73,60 @@ TEST_F(MovingTest, MenuButtonsAndKeysRunTheMovesAsOneUndoStepEach) {
         const char* outline;
     };
     const Case cases[] = {
-        {"Move up", "B", menu(&TForm1::Moveup1), up},
-        {"Move Item Up", "B", button(&TForm1::UpBtn), up},
+        {"Move up", "B", menu(&ListWindow::MoveUpMenu), up},
+        {"Move Item Up", "B", button(&ListWindow::MoveUpButton), up},
         {"Ctrl+Up", "B", key(VK_UP), up},
-        {"Move down", "A1", menu(&TForm1::MoveDown1), down},
-        {"Move Item Down", "A1", button(&TForm1::DownBtn), down},
+        {"Move down", "A1", menu(&ListWindow::MoveDownMenu), down},
+        {"Move Item Down", "A1", button(&ListWindow::MoveDownButton), down},
         {"Ctrl+Down", "A1", key(VK_DOWN), down},
-        {"Level ->", "B", menu(&TForm1::Level1), right},
-        {"Move Item Right", "B", button(&TForm1::RightBtn), right},
+        {"Level ->", "B", menu(&ListWindow::LevelInMenu), right},
+        {"Move Item Right", "B", button(&ListWindow::LevelInButton), right},
         {"Ctrl+Right", "B", key(VK_RIGHT), right},
-        {"Level <-", "A1", menu(&TForm1::Level2), left},
-        {"Move Item Left", "A1", button(&TForm1::LeftBtn), left},
+        {"Level <-", "A1", menu(&ListWindow::LevelOutMenu), left},
+        {"Move Item Left", "A1", button(&ListWindow::LevelOutButton), left},
         {"Ctrl+Left", "A1", key(VK_LEFT), left},
-        {"Move up on the first item", "A", menu(&TForm1::Moveup1), same},
+        {"Move up on the first item", "A", menu(&ListWindow::MoveUpMenu), same},
         {"Level <- on a top-level item", "C", key(VK_LEFT), same},
-        {"Collapse All", "C", menu(&TForm1::CollapseAll1), same},
+        {"Collapse All", "C", menu(&ListWindow::CollapseAllMenu), same},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.reset();
-        TForm1& f = Shown(c.selected);
-        f.EditBtnClick();
-        f.Edit1.SetText(std::string(c.selected) + "!");
+        ListWindow& f = Shown(c.selected);
+        f.EditItemClick();
+        f.ItemEditor.SetText(std::string(c.selected) + "!");
         ASSERT_EQ(f.History.UndoCount, 1);
 
         c.action(f);
 
         const std::string edited = Edited(c.selected, std::string(c.selected) + "!");
         EXPECT_FALSE(f.Editing);
-        EXPECT_EQ(::GetFocus(), f.TV.Handle()) << "the keys go on to the tree";
-        EXPECT_EQ(Outline(f.TV), c.outline ? c.outline : edited);
-        EXPECT_EQ(f.TV.Text(f.TV.Selected()), std::string(c.selected) + "!");
+        EXPECT_EQ(::GetFocus(), f.Tree.Handle()) << "the keys go on to the tree";
+        EXPECT_EQ(Outline(f.Tree), c.outline ? c.outline : edited);
+        EXPECT_EQ(f.Tree.Text(f.Tree.Selected()), std::string(c.selected) + "!");
         EXPECT_EQ(f.History.UndoCount, 2) << "one step for the edit, one for the command";
-        f.UndoBtnClick();
-        EXPECT_EQ(Outline(f.TV), edited);
+        f.UndoClick();
+        EXPECT_EQ(Outline(f.Tree), edited);
     }
 }
 
 TEST_F(MovingTest, UndoAfterExpandAllOrCollapseAllBringsBackTheEarlierStates) {
     struct Case {
-        winui::MenuItem* TForm1::*menuItem;
+        winui::MenuItem* ListWindow::*menuItem;
         const char* after;
     };
-    for (const Case& c : {Case{&TForm1::ExpandAll1, "A B"}, Case{&TForm1::CollapseAll1, ""}}) {
+    for (const Case& c :
+         {Case{&ListWindow::ExpandAllMenu, "A B"}, Case{&ListWindow::CollapseAllMenu, ""}}) {
         form.reset();
-        TForm1& f = Shown("C");
-        f.TV.SetExpanded(N("A"), false); // by hand: no undo step
-        ASSERT_EQ(ExpandedNodes(f.TV), "B");
+        ListWindow& f = Shown("C");
+        f.Tree.SetExpanded(N("A"), false); // by hand: no undo step
+        ASSERT_EQ(ExpandedNodes(f.Tree), "B");
         (f.*c.menuItem)->Click();
-        EXPECT_EQ(ExpandedNodes(f.TV), c.after);
+        EXPECT_EQ(ExpandedNodes(f.Tree), c.after);
         EXPECT_EQ(f.History.UndoCount, 1);
-        f.UndoBtnClick();
-        EXPECT_EQ(ExpandedNodes(f.TV), "B");
-        EXPECT_EQ(f.TV.Text(f.TV.Selected()), "C");
+        f.UndoClick();
+        EXPECT_EQ(ExpandedNodes(f.Tree), "B");
+        EXPECT_EQ(f.Tree.Text(f.Tree.Selected()), "C");
     }
 }
 
@@ -132,11 +137,11 @@ TEST_F(MovingTest, DropsAtEachKindOfPoint) {
     const Point indentOfA1 = [this] { return POINT{2, OnLabel("A1").y}; };
     const Point buttonOfB = [this] {
         POINT p = OnLabel("B", 0);
-        p.x -= form->TV.Indent() / 2 + 2;
+        p.x -= form->Tree.Indent() / 2 + 2;
         return p;
     };
     const Point rightOfA = [this] {
-        RECT r = form->TV.TextRect(N("A"));
+        RECT r = form->Tree.TextRect(N("A"));
         return POINT{r.right + 20, (r.top + r.bottom) / 2};
     };
     const Point outside = [this] { return POINT{-5, OnLabel("A").y}; };
@@ -165,24 +170,24 @@ TEST_F(MovingTest, DropsAtEachKindOfPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.reset();
-        TForm1& f = Shown(c.selected);
+        ListWindow& f = Shown(c.selected);
         POINT pt = c.point();
-        ASSERT_EQ(f.TV.HitTest(pt).area, c.area);
+        ASSERT_EQ(f.Tree.HitTest(pt).area, c.area);
 
-        f.TVDragDrop(pt);
+        f.TreeDragDrop(pt);
 
-        EXPECT_EQ(Outline(f.TV), c.outline ? c.outline : Outline(kList));
-        EXPECT_EQ(f.TV.Text(f.TV.Selected()), c.selected);
+        EXPECT_EQ(Outline(f.Tree), c.outline ? c.outline : Outline(kList));
+        EXPECT_EQ(f.Tree.Text(f.Tree.Selected()), c.selected);
         EXPECT_EQ(f.History.UndoCount, 1) << "every drop is an undo step";
-        f.UndoBtnClick();
-        EXPECT_EQ(Outline(f.TV), Outline(kList));
+        f.UndoClick();
+        EXPECT_EQ(Outline(f.Tree), Outline(kList));
     }
     // With nothing selected a drop moves nothing, and is an undo step all the same.
     form.reset();
-    TForm1& f = Shown("C");
-    f.TV.Select(nullptr);
-    f.TVDragDrop(OnLabel("A1"));
-    EXPECT_EQ(Outline(f.TV), Outline(kList));
+    ListWindow& f = Shown("C");
+    f.Tree.Select(nullptr);
+    f.TreeDragDrop(OnLabel("A1"));
+    EXPECT_EQ(Outline(f.Tree), Outline(kList));
     EXPECT_EQ(f.History.UndoCount, 1);
 }
 
@@ -205,14 +210,14 @@ TEST_F(MovingTest, DragShowsWhereTheItemLands) {
         {"on itself", "B", "B", true, "", false},
         {"on its previous sibling", "A2", "A1", true, "", false},
     };
-    TForm1& f = Shown("A");
+    ListWindow& f = Shown("A");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.TV.Select(N(c.selected));
+        f.Tree.Select(N(c.selected));
         POINT pt = *c.over ? OnLabel(c.over) : BelowLast();
-        winui::DragFeedback fb = f.TVDragOver(pt);
+        winui::DragFeedback fb = f.TreeDragOver(pt);
         EXPECT_EQ(fb.dropsNothing, c.dropsNothing);
-        EXPECT_EQ(fb.mark ? f.TV.Text(fb.mark) : "", c.mark);
+        EXPECT_EQ(fb.mark ? f.Tree.Text(fb.mark) : "", c.mark);
         if (fb.mark) {
             EXPECT_EQ(fb.markAfter, c.markAfter);
         }

@@ -117,16 +117,16 @@ const COLORREF kTreeBack = RGB(255, 255, 200);
 class PrintTest : public ListWindowTest {
 protected:
     void ExpectToolbar(bool shown) {
-        EXPECT_EQ(form->ShowToolbar1->Checked(), shown);
-        EXPECT_EQ(form->Panel1.Visible(), shown);
-        EXPECT_EQ(form->TV.Bounds().top, shown ? kToolbarHeight : 0) << "the tree below it";
+        EXPECT_EQ(form->ShowToolbarMenu->Checked(), shown);
+        EXPECT_EQ(form->Toolbar.Visible(), shown);
+        EXPECT_EQ(form->Tree.Bounds().top, shown ? kToolbarHeight : 0) << "the tree below it";
     }
 };
 
 TEST_F(PrintTest, CancelledInThePrintSetupNothingChanges) {
-    TForm1& f = MakeWith({{0, "A"}});
+    ListWindow& f = MakeWith({{0, "A"}});
     dialogs.AnswerPrinterSetup(false);
-    f.PrintSetup1->Click();
+    f.PrintMenu->Click();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Asked()[0].kind, Question::Kind::PrinterSetup);
     EXPECT_EQ(dialogs.Asked()[0].printer.device, "") << "the default printer at first";
@@ -135,11 +135,11 @@ TEST_F(PrintTest, CancelledInThePrintSetupNothingChanges) {
 }
 
 TEST_F(PrintTest, APrintingErrorIsReportedAndTheToolbarIsAsBefore) {
-    TForm1& f = MakeWith({{0, "A"}});
+    ListWindow& f = MakeWith({{0, "A"}});
     for (bool toolbar : {true, false}) {
-        if (f.ShowToolbar1->Checked() != toolbar) f.ShowToolbar1->Click();
+        if (f.ShowToolbarMenu->Checked() != toolbar) f.ShowToolbarMenu->Click();
         dialogs.AnswerPrinterSetup(true, "No Such Printer").AnswerMessage(MsgResult::OK);
-        winui::Guard([&] { f.PrintSetup1->Click(); });
+        winui::Guard([&] { f.PrintMenu->Click(); });
         const Question& error = dialogs.Asked().back();
         EXPECT_EQ(error.type, winui::MsgType::Error);
         EXPECT_EQ(error.text.rfind("Cannot print on \"No Such Printer\". ", 0), 0u) << error.text;
@@ -166,25 +166,25 @@ TEST_F(PrintTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen) {
     store.SetString("BackColor1", std::to_string(kRed));
     store.SetString("BackColor3", std::to_string(kBlue));
     store.SetString("BackColor", std::to_string(kTreeBack));
-    TForm1& f = Make();
+    ListWindow& f = Make();
     f.Show();
-    f.TV.SetExpanded(f.TV.NodeAt(0), true);
+    f.Tree.SetExpanded(f.Tree.NodeAt(0), true);
     Pump();
 
     dialogs.AnswerPrinterSetup(true, printer);
-    f.PrintSetup1->Click();
+    f.PrintMenu->Click();
     ExpectToolbar(true);
 
     // What the window showed while it printed: the toolbar hidden, the tree in its room.
-    f.ShowToolbar1->Click();
+    f.ShowToolbarMenu->Click();
     auto picture = winui::CaptureClient(f.Handle());
     std::vector<RECT> rows;
     for (int i = 0; i < 4; ++i) {
-        RECT r = f.TV.TextRect(f.TV.NodeAt(i));
-        ::MapWindowPoints(f.TV.Handle(), f.Handle(), reinterpret_cast<POINT*>(&r), 2);
+        RECT r = f.Tree.TextRect(f.Tree.NodeAt(i));
+        ::MapWindowPoints(f.Tree.Handle(), f.Handle(), reinterpret_cast<POINT*>(&r), 2);
         rows.push_back(r);
     }
-    f.ShowToolbar1->Click();
+    f.ShowToolbarMenu->Click();
     // The picture shows the items in their categories' colours, and no toolbar above them.
     const COLORREF rowColors[] = {kRed, kBlue, kBlue, kRed};
     for (int i = 0; i < 4; ++i)

@@ -24,12 +24,12 @@ std::string CannotCreate(const std::string& path, unsigned long code) {
 class SaveFaultsTest : public ListWindowTest {
 protected:
     // The window on Start.tyl (kWork) with Other.tyl beside it, and one item added since.
-    TForm1& Changed() {
+    ListWindow& Changed() {
         WriteBytes(dir + "Other.tyl", ListBytes(kOther));
-        TForm1& f = MakeWith(kWork);
-        f.TV.Select(f.TV.NodeAt(0));
-        f.NewBtnClick();
-        f.Edit1Exit();
+        ListWindow& f = MakeWith(kWork);
+        f.Tree.Select(f.Tree.NodeAt(0));
+        f.NewItemClick();
+        f.CommitEdit();
         return f;
     }
 
@@ -70,24 +70,26 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
     };
     struct Command {
         const char* name;
-        const char* target;    // the file the command writes
-        bool text;             // it writes the list as text
-        Answers before, after; // the dialogs it shows before the write, and after it
-        void (TForm1::*run)(); // run as the menu runs it: an error goes to the error box
+        const char* target;        // the file the command writes
+        bool text;                 // it writes the list as text
+        Answers before, after;     // the dialogs it shows before the write, and after it
+        void (ListWindow::*run)(); // run as the menu runs it: an error goes to the error box
     };
     const Command commands[] = {
-        {"Save", "Start.tyl", false, none, none, &TForm1::Save1Click},
-        {"Save As over a list", "Other.tyl", false, save("Other.tyl"), none, &TForm1::SaveAs1Click},
-        {"Save As to a new name", "New.tyl", false, save("New.tyl"), none, &TForm1::SaveAs1Click},
-        {"autosave", "Start.tyl", false, none, none, &TForm1::Timer1Timer},
-        {"save step of New", "Start.tyl", false, none, none, &TForm1::New1Click},
+        {"Save", "Start.tyl", false, none, none, &ListWindow::SaveClick},
+        {"Save As over a list", "Other.tyl", false, save("Other.tyl"), none,
+         &ListWindow::SaveAsClick},
+        {"Save As to a new name", "New.tyl", false, save("New.tyl"), none,
+         &ListWindow::SaveAsClick},
+        {"autosave", "Start.tyl", false, none, none, &ListWindow::AutosaveTimerTick},
+        {"save step of New", "Start.tyl", false, none, none, &ListWindow::NewClick},
         {"save step of Import", "Start.tyl", false, none,
          [](winui::ScriptedDialogs& d, const std::string&) { d.AnswerOpen(std::nullopt); },
-         &TForm1::ImportfromTextFile1Click},
+         &ListWindow::ImportTextClick},
         {"Export over a text file", "Notes.txt", true, save("Notes.txt"), none,
-         &TForm1::Exportastext1Click},
+         &ListWindow::ExportTextClick},
         {"Export to a new name", "List.txt", true, save("List.txt"), none,
-         &TForm1::Exportastext1Click},
+         &ListWindow::ExportTextClick},
         {"close", "Start.tyl", false, none, none, nullptr},
     };
     const std::vector<std::string> files = {"Notes.txt", "Other.tyl", "Start.tyl"};
@@ -101,13 +103,13 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
             dialogs = winui::ScriptedDialogs();
             store = core::MemorySettingsStore();
             WriteBytes(dir + "Notes.txt", "notes\r\n");
-            TForm1& f = Changed();
+            ListWindow& f = Changed();
             const bool closes = !c.run;
             if (closes) f.Show();
             std::vector<std::string> before;
             for (const std::string& name : files)
                 before.push_back(ReadBytes(dir + name));
-            const std::string list = Outline(f.TV);
+            const std::string list = Outline(f.Tree);
             const std::string target = dir + c.target;
             auto run = [&](bool fails) {
                 c.before(dialogs, dir);
@@ -130,7 +132,7 @@ TEST_F(SaveFaultsTest, EveryCommandThatSavesKeepsTheListWhenAnyStepFails) {
             for (size_t i = 0; i < files.size(); ++i)
                 EXPECT_EQ(ReadBytes(dir + files[i]), before[i]) << files[i];
             EXPECT_EQ(Files(), files) << "no temporary file, no new file";
-            EXPECT_EQ(Outline(f.TV), list) << "the list in the window is as it was";
+            EXPECT_EQ(Outline(f.Tree), list) << "the list in the window is as it was";
             EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
             if (closes) {
                 EXPECT_TRUE(f.IsVisible()) << "the window closed without its list";
@@ -205,18 +207,18 @@ TEST_F(SaveFaultsTest, RealCausesAreReportedAndTheAutosaveSucceedsOnceTheyAreGon
         } else {
             MakeWith(kWork);
         }
-        TForm1& f = *form;
-        if (f.TV.Count() > 0) f.TV.Select(f.TV.NodeAt(0));
-        f.NewBtnClick();
-        f.Edit1Exit();
-        const std::string list = Outline(f.TV);
+        ListWindow& f = *form;
+        if (f.Tree.Count() > 0) f.Tree.Select(f.Tree.NodeAt(0));
+        f.NewItemClick();
+        f.CommitEdit();
+        const std::string list = Outline(f.Tree);
         const std::vector<std::string> before = Files();
         const std::string bytes = cause.startsInAMissingFolder ? "" : ReadBytes(file);
 
         cause.begin(file);
         dialogs.AnswerMessage(winui::MsgResult::OK).AnswerMessage(winui::MsgResult::OK);
-        winui::Guard([&] { f.Save1Click(); });
-        f.Timer1Timer();
+        winui::Guard([&] { f.SaveClick(); });
+        f.AutosaveTimerTick();
         std::vector<std::string> errors = Errors();
         ASSERT_EQ(errors.size(), 2u) << "the save and the autosave each report it";
         EXPECT_EQ(errors[0], errors[1]);
@@ -224,16 +226,16 @@ TEST_F(SaveFaultsTest, RealCausesAreReportedAndTheAutosaveSucceedsOnceTheyAreGon
         for (unsigned long code : cause.codes)
             known = known || errors[0] == CannotCreate(file, code);
         EXPECT_TRUE(known) << errors[0];
-        EXPECT_EQ(Outline(f.TV), list);
+        EXPECT_EQ(Outline(f.Tree), list);
         EXPECT_EQ(Files(), before);
 
         cause.end(file);
         if (!cause.startsInAMissingFolder) {
             EXPECT_EQ(ReadBytes(file), bytes) << "the file changed";
         }
-        f.Timer1Timer();
+        f.AutosaveTimerTick();
         EXPECT_EQ(Errors().size(), 2u);
         EXPECT_EQ(OutlineOf(file), list) << "the autosave did not save the list";
-        EXPECT_EQ(Outline(f.TV), list);
+        EXPECT_EQ(Outline(f.Tree), list);
     }
 }

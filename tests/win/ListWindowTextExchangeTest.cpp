@@ -102,10 +102,10 @@ std::string Records(const core::ItemTree& tree) {
 
 class TextExchangeTest : public ListWindowTest {
 protected:
-    TForm1& Shopping() {
-        TForm1& f = MakeWith(kShopping);
-        f.TV.SetExpanded(f.TV.NodeAt(0), true);
-        f.TV.Select(f.TV.NodeAt(2));
+    ListWindow& Shopping() {
+        ListWindow& f = MakeWith(kShopping);
+        f.Tree.SetExpanded(f.Tree.NodeAt(0), true);
+        f.Tree.Select(f.Tree.NodeAt(2));
         return f;
     }
     std::string StartBytes() { return ReadBytes(dir + "Start.tyl"); }
@@ -131,11 +131,11 @@ TEST_F(TextExchangeTest, ExportWritesTheTextPartAndChangesNothingElse) {
     };
     for (const Case& c : cases) {
         form.reset();
-        TForm1& f = MakeWith(c.items);
+        ListWindow& f = MakeWith(c.items);
         // A typed name without an extension gets ".txt"; an existing file is replaced.
         WriteBytes(dir + "Export.txt", "older content, longer than the new one");
         dialogs.AnswerSave(dir + "Export");
-        f.Exportastext1->Click();
+        f.ExportTextMenu->Click();
         EXPECT_EQ(ReadBytes(dir + "Export.txt"), c.file);
         const Question& q = Last();
         EXPECT_EQ(q.kind, Question::Kind::SaveFile);
@@ -146,22 +146,22 @@ TEST_F(TextExchangeTest, ExportWritesTheTextPartAndChangesNothingElse) {
         EXPECT_EQ(q.file.initialDir, dir) << "SaveDir2 is the program's folder at first";
         EXPECT_EQ(f.History.UndoCount, 0);
         EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
-        EXPECT_EQ(Outline(f.TV), Outline(c.items));
+        EXPECT_EQ(Outline(f.Tree), Outline(c.items));
     }
 }
 
 TEST_F(TextExchangeTest, ExportCancelledOrFailingLeavesTheFileAsItWas) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     WriteBytes(dir + "Export.txt", "kept");
     dialogs.AnswerSave(std::nullopt);
-    f.Exportastext1->Click();
+    f.ExportTextMenu->Click();
     EXPECT_EQ(ReadBytes(dir + "Export.txt"), "kept");
 
     winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
         return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
     }); // a full disk
     dialogs.AnswerSave(dir + "Export.txt");
-    RunExpectingError(f.Exportastext1);
+    RunExpectingError(f.ExportTextMenu);
     EXPECT_EQ(Last().text.rfind("Cannot create file \"" + dir + "Export.txt\". ", 0), 0u)
         << Last().text;
     EXPECT_EQ(ReadBytes(dir + "Export.txt"), "kept");
@@ -170,14 +170,14 @@ TEST_F(TextExchangeTest, ExportCancelledOrFailingLeavesTheFileAsItWas) {
 // --- import ---
 
 TEST_F(TextExchangeTest, ExportThenImportGivesTheSameItemsUntitledCollapsedInTheNewCategory) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     f.Settings.NewItemPriority = 5;
     dialogs.AnswerSave(dir + "Round.txt");
-    f.Exportastext1Click();
-    const std::string before = core::WriteSnapshot(f.TV, 5);
+    f.ExportTextClick();
+    const std::string before = core::WriteSnapshot(f.Tree, 5);
 
     dialogs.AnswerOpen(dir + "Round.txt");
-    f.ImportfromTextFile1->Click();
+    f.ImportTextMenu->Click();
     // With a current file the list was written to it first, without a question.
     ASSERT_EQ(dialogs.Asked().size(), 2u);
     const Question& q = dialogs.Asked()[1];
@@ -188,13 +188,13 @@ TEST_F(TextExchangeTest, ExportThenImportGivesTheSameItemsUntitledCollapsedInThe
     EXPECT_EQ(q.file.initialDir, dir);
     EXPECT_EQ(StartBytes(), before);
 
-    EXPECT_EQ(Outline(f.TV), kShoppingText);
-    EXPECT_EQ(Records(f.TV), "5555") << "all in the new item category, collapsed, none selected";
+    EXPECT_EQ(Outline(f.Tree), kShoppingText);
+    EXPECT_EQ(Records(f.Tree), "5555") << "all in the new item category, collapsed, none selected";
     EXPECT_EQ(f.CurrentFile, "");
     EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
     // The snapshot taken to write the list first brings it back.
-    f.UndoBtnClick();
-    EXPECT_EQ(core::WriteSnapshot(f.TV, 5), before);
+    f.UndoClick();
+    EXPECT_EQ(core::WriteSnapshot(f.Tree, 5), before);
 }
 
 TEST_F(TextExchangeTest, ImportReadsLevelsAndLineEndsAsTheyCome) {
@@ -210,18 +210,18 @@ TEST_F(TextExchangeTest, ImportReadsLevelsAndLineEndsAsTheyCome) {
         {std::string("A\r\nB\0C\r\n", 8), "A\r\nB\r\n"}, // a zero byte ends the text
         {"", ""},
     };
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     for (const Case& c : cases) {
         WriteBytes(dir + "In.txt", c.file);
         dialogs.AnswerOpen(dir + "In.txt");
-        f.ImportfromTextFile1->Click();
-        EXPECT_EQ(Outline(f.TV), c.outline) << c.file;
-        EXPECT_EQ(Records(f.TV), std::string(static_cast<size_t>(f.TV.Count()), '2'));
+        f.ImportTextMenu->Click();
+        EXPECT_EQ(Outline(f.Tree), c.outline) << c.file;
+        EXPECT_EQ(Records(f.Tree), std::string(static_cast<size_t>(f.Tree.Count()), '2'));
         // From the second import on the list is untitled: the question comes first.
         dialogs.AnswerMessage(MsgResult::No);
     }
     dialogs.AnswerOpen(std::nullopt);
-    f.ImportfromTextFile1Click(); // the last question's answer
+    f.ImportTextClick(); // the last question's answer
 }
 
 TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
@@ -241,21 +241,21 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
     for (const Case& c : cases) {
         form.reset();
         std::filesystem::remove(dir + "Kept.tyl");
-        TForm1& f = MakeWith(c.items);
-        f.New1Click(); // no current file now (the list was written to Start.tyl)
-        f.UndoBtnClick();
-        ASSERT_EQ(Outline(f.TV), Outline(c.items));
+        ListWindow& f = MakeWith(c.items);
+        f.NewClick(); // no current file now (the list was written to Start.tyl)
+        f.UndoClick();
+        ASSERT_EQ(Outline(f.Tree), Outline(c.items));
         // A pending cut of the former list ends with it.
-        if (f.TV.Count() > 0) {
-            f.TV.Select(f.TV.First());
-            f.Cut1Click();
+        if (f.Tree.Count() > 0) {
+            f.Tree.Select(f.Tree.First());
+            f.CutItemClick();
         }
         const size_t asked = dialogs.Asked().size();
         dialogs.AnswerMessage(c.answer);
         if (c.answer == MsgResult::Yes)
             dialogs.AnswerSave(c.saveAs ? std::optional(dir + *c.saveAs) : std::nullopt);
         dialogs.AnswerOpen(dir + "In.txt");
-        f.ImportfromTextFile1Click();
+        f.ImportTextClick();
         const Question& q = dialogs.Asked().at(asked);
         EXPECT_EQ(q.text, "Save Current List?");
         EXPECT_EQ(q.caption, "Confirm");
@@ -267,70 +267,70 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
             core::ReadSnapshot(kept, ReadBytes(dir + "Kept.tyl"), 2);
             EXPECT_EQ(Outline(kept), Outline(c.items));
         }
-        EXPECT_EQ(Outline(f.TV), "Imported\r\nSecond\r\n");
+        EXPECT_EQ(Outline(f.Tree), "Imported\r\nSecond\r\n");
         EXPECT_EQ(f.CurrentFile, "") << "untitled, also after a Save As";
-        f.TV.Select(f.TV.NodeAt(1));
-        f.Paste1Click();
-        EXPECT_EQ(Outline(f.TV), "Imported\r\nSecond\r\n") << "nothing left to paste";
+        f.Tree.Select(f.Tree.NodeAt(1));
+        f.PasteItemClick();
+        EXPECT_EQ(Outline(f.Tree), "Imported\r\nSecond\r\n") << "nothing left to paste";
     }
 }
 
 TEST_F(TextExchangeTest, ImportCancelledAfterSavingLeavesTheListSaved) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     dialogs.AnswerOpen(std::nullopt);
-    f.ImportfromTextFile1Click();
+    f.ImportTextClick();
     EXPECT_EQ(StartBytes(), f.History.UndoStreams[0]);
     EXPECT_EQ(f.History.UndoCount, 1);
-    EXPECT_EQ(Outline(f.TV), kShoppingText);
-    EXPECT_EQ(Records(f.TV), "1+44*3");
+    EXPECT_EQ(Outline(f.Tree), kShoppingText);
+    EXPECT_EQ(Records(f.Tree), "1+44*3");
     EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
 }
 
 TEST_F(TextExchangeTest, ImportOfAFileThatCannotBeOpenedLeavesTheList) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     dialogs.AnswerOpen(dir + "Missing.txt");
-    RunExpectingError(f.ImportfromTextFile1);
+    RunExpectingError(f.ImportTextMenu);
     EXPECT_EQ(Last().text.rfind("Cannot open file \"" + dir + "Missing.txt\". ", 0), 0u)
         << Last().text;
-    EXPECT_EQ(Outline(f.TV), kShoppingText);
-    EXPECT_EQ(Records(f.TV), "1+44*3");
+    EXPECT_EQ(Outline(f.Tree), kShoppingText);
+    EXPECT_EQ(Records(f.Tree), "1+44*3");
     EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
 }
 
 TEST_F(TextExchangeTest, ImportWhenTheListCannotBeWrittenStopsBeforeTheDialog) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     winui::SetWriteFaultForTests([](winui::WriteStep s) -> unsigned long {
         return s == winui::WriteStep::Replace ? ERROR_DISK_FULL : 0;
     });
     const std::string start = StartBytes();
-    RunExpectingError(f.ImportfromTextFile1);
+    RunExpectingError(f.ImportTextMenu);
     EXPECT_EQ(Last().text.rfind("Cannot create file \"" + dir + "Start.tyl\". ", 0), 0u)
         << Last().text;
     EXPECT_EQ(dialogs.Asked().size(), 1u) << "no file dialog";
     EXPECT_EQ(f.History.UndoCount, 1) << "the snapshot stays";
     EXPECT_EQ(StartBytes(), start);
-    EXPECT_EQ(Outline(f.TV), kShoppingText);
+    EXPECT_EQ(Outline(f.Tree), kShoppingText);
 }
 
 TEST_F(TextExchangeTest, ADamagedImportLeavesAnUntitledListThatNothingWritesOverAFile) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     const std::string damaged = "A\r\n\tA1\r\n\t\t\tdeep\r\nB\r\n";
     WriteBytes(dir + "Bad.txt", damaged);
     dialogs.AnswerOpen(dir + "Bad.txt");
-    RunExpectingError(f.ImportfromTextFile1);
+    RunExpectingError(f.ImportTextMenu);
     EXPECT_EQ(Last().text, "Invalid level (3) for item \"deep\"");
     const std::string start = StartBytes(); // the list as it was before the import
     EXPECT_EQ(start, f.History.UndoStreams[0]);
     // The lines before the fault stay, as items with records; the list belongs to no file.
-    EXPECT_EQ(Outline(f.TV), "A\r\n\tA1\r\n");
-    EXPECT_EQ(Records(f.TV), "22");
+    EXPECT_EQ(Outline(f.Tree), "A\r\n\tA1\r\n");
+    EXPECT_EQ(Records(f.Tree), "22");
     EXPECT_EQ(f.CurrentFile, "");
     EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
 
     // Neither the autosave, nor Save, nor the close writes over the list file or the text file.
-    f.Timer1Timer();
+    f.AutosaveTimerTick();
     dialogs.AnswerSave(std::nullopt);
-    f.Save1Click();
+    f.SaveClick();
     EXPECT_EQ(Last().kind, Question::Kind::SaveFile);
     dialogs.AnswerSave(std::nullopt);
     f.FormCloseQuery();
@@ -338,19 +338,19 @@ TEST_F(TextExchangeTest, ADamagedImportLeavesAnUntitledListThatNothingWritesOver
     EXPECT_EQ(StartBytes(), start);
     EXPECT_EQ(ReadBytes(dir + "Bad.txt"), damaged);
     // The former list is one Undo away.
-    f.UndoBtnClick();
-    EXPECT_EQ(Outline(f.TV), kShoppingText);
+    f.UndoClick();
+    EXPECT_EQ(Outline(f.Tree), kShoppingText);
 }
 
 TEST_F(TextExchangeTest, TheTextDialogsFoldersAreStoredAtTheClose) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     std::filesystem::create_directories(dir + "out");
     std::filesystem::create_directories(dir + "in");
     dialogs.AnswerSave(dir + "out\\List.txt");
-    f.Exportastext1Click();
+    f.ExportTextClick();
     std::filesystem::copy_file(dir + "out\\List.txt", dir + "in\\List.txt");
     dialogs.AnswerOpen(dir + "in\\List.txt");
-    f.ImportfromTextFile1Click();
+    f.ImportTextClick();
     dialogs.AnswerSave(std::nullopt); // the close offers Save As for the untitled list
     f.FormCloseQuery();
     EXPECT_EQ(store.ReadString("SaveDir2", ""), dir + "out\\");
@@ -360,42 +360,42 @@ TEST_F(TextExchangeTest, TheTextDialogsFoldersAreStoredAtTheClose) {
 // --- all items to the clipboard ---
 
 TEST_F(TextExchangeTest, CopyAllPutsExactlyTheTextPartOnTheClipboard) {
-    TForm1& f = Shopping();
-    f.TV.SetText(f.TV.NodeAt(3), "Call the bank \xE0 9\xB0"); // ANSI letters come through
+    ListWindow& f = Shopping();
+    f.Tree.SetText(f.Tree.NodeAt(3), "Call the bank \xE0 9\xB0"); // ANSI letters come through
     SetClipboardText("before");
-    f.CopytoClipboard1->Click();
+    f.CopyAllMenu->Click();
     EXPECT_EQ(ClipboardText(), "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \xE0 9\xB0\r\n");
     // Programs that read Unicode get the same text.
     EXPECT_EQ(Clipboard<wchar_t>(CF_UNICODETEXT),
               L"Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \u00E0 9\u00B0\r\n");
     // An undo step that restores the same list.
     EXPECT_EQ(f.History.UndoCount, 1);
-    const std::string list = core::WriteSnapshot(f.TV, 2);
-    f.UndoBtnClick();
-    EXPECT_EQ(core::WriteSnapshot(f.TV, 2), list);
+    const std::string list = core::WriteSnapshot(f.Tree, 2);
+    f.UndoClick();
+    EXPECT_EQ(core::WriteSnapshot(f.Tree, 2), list);
 }
 
 TEST_F(TextExchangeTest, CopyAllOfAnEmptyListLeavesTheClipboard) {
-    TForm1& f = MakeWith({});
+    ListWindow& f = MakeWith({});
     SetClipboardText("before");
-    f.CopytoClipboard1Click();
+    f.CopyAllClick();
     EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(f.History.UndoCount, 1);
 }
 
 TEST_F(TextExchangeTest, CopyAllWhileAnotherProgramHoldsTheClipboardSaysSo) {
-    TForm1& f = Shopping();
+    ListWindow& f = Shopping();
     SetClipboardText("before");
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.Holds());
-        RunExpectingError(f.CopytoClipboard1);
+        RunExpectingError(f.CopyAllMenu);
     }
     EXPECT_EQ(Last().text, "The items could not be copied to the clipboard: another program is "
                            "using it. Please try again.");
     EXPECT_EQ(Last().type, winui::MsgType::Error);
     EXPECT_EQ(ClipboardText(), "before");
     // Once it is free, the copy goes through.
-    f.CopytoClipboard1Click();
+    f.CopyAllClick();
     EXPECT_EQ(ClipboardText(), kShoppingText);
 }

@@ -5,7 +5,7 @@
 
 #include "core/Error.h"
 #include "core/PrefsFile.h"
-#include "preferences/Unit2.h"
+#include "preferences/PreferencesDialog.h"
 
 using namespace tyvo_test;
 using winui::ShortCut;
@@ -117,21 +117,21 @@ protected:
 
     // The list window from the store, then the dialog; the hot key registered as the hidden main
     // form registers it at start-up.
-    TForm2& MakeDialog(const std::string& argument = "") {
-        TForm1& f = Make(argument);
+    PreferencesDialog& MakeDialog(const std::string& argument = "") {
+        ListWindow& f = Make(argument);
         f.RegisterGlobalHotKey();
         PreferencesEnv env;
         env.applyAutoRun = [this](bool enabled, const std::string& exe) {
             autoRunCalls.push_back({enabled, exe});
             if (autoRunFails) throw core::Error("Failed to set data for 'TyvoTodoList'");
         };
-        dialog = std::make_unique<TForm2>(f, env);
+        dialog = std::make_unique<PreferencesDialog>(f, env);
         dialog->Create();
-        f.Form2 = dialog.get();
+        f.PreferencesForm = dialog.get();
         return *dialog;
     }
     // Made and activated (hidden).
-    TForm2& Activated() {
+    PreferencesDialog& Activated() {
         MakeDialog();
         dialog->FormActivate();
         return *dialog;
@@ -139,7 +139,7 @@ protected:
     // Shown, as the tray menu shows it; waits for its activation.
     void ShowDialog() {
         dialog->Show();
-        ASSERT_TRUE(PumpUntil([&] { return dialog->ListBox1.Focused(); }))
+        ASSERT_TRUE(PumpUntil([&] { return dialog->PageList.Focused(); }))
             << "the dialog was not activated";
     }
     std::string File(const std::string& name, const std::string& text) {
@@ -148,7 +148,7 @@ protected:
     }
 
     HotKeyOwner owner;
-    std::unique_ptr<TForm2> dialog;
+    std::unique_ptr<PreferencesDialog> dialog;
     std::vector<std::pair<UINT, ULONG_PTR>> help;
     std::vector<AutoRunCall> autoRunCalls;
     bool autoRunFails = false;
@@ -168,51 +168,51 @@ TEST_F(PreferencesTest, ActivationShowsTheListWindowsState) {
     store.SetString("AutoRun", "0");
     store.SetString("Escape", "1");
     store.SetDword("Timer", 1200000);
-    TForm2& d = MakeDialog();
-    TForm1& f = *form;
+    PreferencesDialog& d = MakeDialog();
+    ListWindow& f = *form;
     EXPECT_TRUE(Held(MOD_CONTROL | MOD_SHIFT, 'T'));
     ShowDialog();
     EXPECT_FALSE(Held(MOD_CONTROL | MOD_SHIFT, 'T')) << "released while the dialog is active";
 
     EXPECT_EQ(d.LabelFont.Text(), "Arial  12pt");
-    EXPECT_EQ(d.LabelFont.GetFont(), f.TV.GetFont());
-    EXPECT_EQ(d.FontDialog1, f.TV.GetFont());
-    EXPECT_EQ(d.Edit1.Color(), 0xCCEEFFu);
+    EXPECT_EQ(d.LabelFont.GetFont(), f.Tree.GetFont());
+    EXPECT_EQ(d.FontPickerFont, f.Tree.GetFont());
+    EXPECT_EQ(d.BackColorSwatch.Color(), 0xCCEEFFu);
     EXPECT_EQ(d.WorkCats, f.Settings.Categories);
     d.WorkCats[1].Name += "!";
     EXPECT_EQ(f.Settings.Categories[1].Name, "Urgent") << "a copy of its own";
-    ASSERT_EQ(d.CB1.Count(), 9);
-    EXPECT_EQ(d.CB1.Item(2), "Third");
-    EXPECT_EQ(d.CB1.ItemIndex(), 0);
-    EXPECT_EQ(d.CB2.ItemIndex(), 3);
-    for (winui::ComboBox* box : {&d.CB1, &d.CB2}) {
+    ASSERT_EQ(d.CategoryBox.Count(), 9);
+    EXPECT_EQ(d.CategoryBox.Item(2), "Third");
+    EXPECT_EQ(d.CategoryBox.ItemIndex(), 0);
+    EXPECT_EQ(d.NewItemCategoryBox.ItemIndex(), 3);
+    for (winui::ComboBox* box : {&d.CategoryBox, &d.NewItemCategoryBox}) {
         EXPECT_EQ(box->ItemHeight(), d.LabelFont.Height()) << "one line of the list font";
-        EXPECT_EQ(box->GetFont(), f.TV.GetFont());
+        EXPECT_EQ(box->GetFont(), f.Tree.GetFont());
     }
     EXPECT_EQ(d.EditCatName.Text(), "Urgent");
-    EXPECT_TRUE(d.CheckBox1.Checked());
-    EXPECT_FALSE(d.CheckBox2.Checked() || d.CheckBox3.Checked() || d.CheckBox4.Checked());
+    EXPECT_TRUE(d.BoldBox.Checked());
+    EXPECT_FALSE(d.ItalicBox.Checked() || d.UnderlineBox.Checked() || d.StrikethroughBox.Checked());
     EXPECT_EQ(d.EditDefaultNew.Text(), "Buy");
-    EXPECT_EQ(d.HotKey1.Value(), (ShortCut{'T', winui::kCtrl | winui::kShift}));
+    EXPECT_EQ(d.HotKeyField.Value(), (ShortCut{'T', winui::kCtrl | winui::kShift}));
     EXPECT_FALSE(d.CheckBoxAutoRun.Checked());
     EXPECT_TRUE(d.CheckBoxEscape.Checked());
     EXPECT_EQ(d.CBAutoSave.ItemIndex(), 2);
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
-    EXPECT_TRUE(d.ListBox1.Focused());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
+    EXPECT_TRUE(d.PageList.Focused());
 }
 
 TEST_F(PreferencesTest, AutoSaveRowsAndAnIntervalOfNoRowSurvivesOk) {
-    TForm2& d = Activated();
-    TForm1& f = *form;
+    PreferencesDialog& d = Activated();
+    ListWindow& f = *form;
     const std::pair<UINT, int> rows[] = {{300000, 0},  {600000, 1}, {1800000, 3},
                                          {3600000, 4}, {0, 5},      {2700000, 1}};
     for (auto [interval, row] : rows) {
-        f.Timer1.SetInterval(interval);
+        f.AutosaveTimer.SetInterval(interval);
         d.FormActivate();
         EXPECT_EQ(d.CBAutoSave.ItemIndex(), row) << interval;
     }
     // 45 minutes show as 10; OK without a change leaves them.
-    d.Button2Click();
+    d.OkClick();
     EXPECT_EQ(f.TimerInterval(), 2700000u);
     // Typed text: an entry's text counts as that row, any other text changes nothing.
     const std::pair<const char*, UINT> typed[] = {{"Every 7 minutes", 2700000},
@@ -223,68 +223,68 @@ TEST_F(PreferencesTest, AutoSaveRowsAndAnIntervalOfNoRowSurvivesOk) {
         ::SendMessageA(field, EM_SETSEL, 0, -1);
         for (const char* c = text; *c; ++c)
             ::SendMessageA(field, WM_CHAR, static_cast<WPARAM>(*c), 1);
-        ASSERT_TRUE(d.ApplyBtn.Enabled());
-        d.ApplyBtnClick();
+        ASSERT_TRUE(d.ApplyButton.Enabled());
+        d.ApplyClick();
         EXPECT_EQ(f.TimerInterval(), interval) << text;
     }
     d.CBAutoSave.SetItemIndex(5);
     Notify(d.CBAutoSave, CBN_SELCHANGE);
-    d.Button2Click();
+    d.OkClick();
     EXPECT_EQ(f.TimerInterval(), 0u) << "Never";
     d.FormActivate();
     EXPECT_EQ(d.CBAutoSave.ItemIndex(), 5);
 }
 
 TEST_F(PreferencesTest, ApplyHandsEveryChangeToTheListWindow) {
-    TForm2& d = Activated();
-    TForm1& f = *form;
+    PreferencesDialog& d = Activated();
+    ListWindow& f = *form;
     dialogs.AnswerFont(winui::FontSpec{"Arial", 12, true, true});
-    d.Button1Click();
+    d.SelectFontClick();
     EXPECT_EQ(dialogs.Asked().back().maxPoints, 20);
-    EXPECT_EQ(dialogs.Asked().back().font, f.TV.GetFont());
+    EXPECT_EQ(dialogs.Asked().back().font, f.Tree.GetFont());
     EXPECT_EQ(d.LabelFont.Text(), "Arial  12pt") << "the picker's style is dropped";
-    EXPECT_EQ(d.CB2.GetFont(), (winui::FontSpec{"Arial", 12}));
-    EXPECT_EQ(d.CB1.ItemHeight(), d.LabelFont.Height());
-    EXPECT_TRUE(d.ApplyBtn.Enabled());
+    EXPECT_EQ(d.NewItemCategoryBox.GetFont(), (winui::FontSpec{"Arial", 12}));
+    EXPECT_EQ(d.CategoryBox.ItemHeight(), d.LabelFont.Height());
+    EXPECT_TRUE(d.ApplyButton.Enabled());
     dialogs.AnswerColor(RGB(1, 2, 3));
-    d.ColorBtnClick();
+    d.BackColorClick();
     EXPECT_EQ(dialogs.Asked().back().color, RGB(255, 255, 255));
 
-    d.CB1.SetItemIndex(1);
-    Notify(d.CB1, CBN_SELCHANGE);
+    d.CategoryBox.SetItemIndex(1);
+    Notify(d.CategoryBox, CBN_SELCHANGE);
     EXPECT_EQ(d.EditCatName.Text(), "Normal");
     d.EditCatName.SetText("Errands");
-    EXPECT_EQ(d.CB1.Item(1), "Errands");
-    d.CheckBox3.Click();
+    EXPECT_EQ(d.CategoryBox.Item(1), "Errands");
+    d.UnderlineBox.Click();
     dialogs.AnswerColor(RGB(200, 0, 0));
-    d.Button5Click();
+    d.CategoryFontColorClick();
     dialogs.AnswerColor(std::nullopt);
-    d.Button6Click();
-    d.CB1.SetItemIndex(8);
-    Notify(d.CB1, CBN_SELCHANGE);
+    d.CategoryBackColorClick();
+    d.CategoryBox.SetItemIndex(8);
+    Notify(d.CategoryBox, CBN_SELCHANGE);
     d.EditCatName.SetText("(hidden)");
 
     d.EditDefaultNew.SetText("Call");
-    d.CB2.SetItemIndex(6);
-    Notify(d.CB2, CBN_SELCHANGE);
-    d.HotKey1.SetValue({VK_F9, winui::kCtrl | winui::kAlt});
-    Notify(d.HotKey1, EN_CHANGE);
+    d.NewItemCategoryBox.SetItemIndex(6);
+    Notify(d.NewItemCategoryBox, CBN_SELCHANGE);
+    d.HotKeyField.SetValue({VK_F9, winui::kCtrl | winui::kAlt});
+    Notify(d.HotKeyField, EN_CHANGE);
     d.CheckBoxAutoRun.Click();
     d.CheckBoxEscape.Click();
     EXPECT_EQ(f.Settings.Categories[2].Name, "Normal") << "nothing reaches the list before Apply";
 
-    d.ApplyBtnClick();
-    EXPECT_EQ(f.TV.GetFont(), (winui::FontSpec{"Arial", 12})) << "regular";
-    EXPECT_EQ(f.TV.BackColor(), RGB(1, 2, 3));
+    d.ApplyClick();
+    EXPECT_EQ(f.Tree.GetFont(), (winui::FontSpec{"Arial", 12})) << "regular";
+    EXPECT_EQ(f.Tree.BackColor(), RGB(1, 2, 3));
     EXPECT_EQ(f.Settings.Categories, d.WorkCats);
     EXPECT_EQ(f.Settings.Categories[2].Name, "Errands");
     EXPECT_TRUE(f.Settings.Categories[2].Underline);
     EXPECT_EQ(f.Settings.Categories[2].ForeColor, static_cast<core::Color>(RGB(200, 0, 0)));
     EXPECT_EQ(f.Settings.Categories[2].BackColor, 16777215) << "the picker was cancelled";
-    EXPECT_EQ(f.Priority[2]->Caption(), "Errands");
-    EXPECT_EQ(f.PopPriority[2]->Caption(), "Errands");
-    EXPECT_FALSE(f.Priority[9]->Visible());
-    EXPECT_FALSE(f.PopPriority[9]->Visible());
+    EXPECT_EQ(f.CategoryMenu[2]->Caption(), "Errands");
+    EXPECT_EQ(f.ContextCategoryMenu[2]->Caption(), "Errands");
+    EXPECT_FALSE(f.CategoryMenu[9]->Visible());
+    EXPECT_FALSE(f.ContextCategoryMenu[9]->Visible());
     EXPECT_EQ(f.Settings.NewItemText, "Call");
     EXPECT_EQ(f.Settings.NewItemPriority, 7);
     EXPECT_EQ(f.Settings.HotVirtKey, VK_F9);
@@ -293,7 +293,7 @@ TEST_F(PreferencesTest, ApplyHandsEveryChangeToTheListWindow) {
     EXPECT_FALSE(f.Settings.AutoRun);
     EXPECT_TRUE(f.Settings.Escape);
     EXPECT_EQ(autoRunCalls, (std::vector<AutoRunCall>{{false, dir + "TyvoTodoList.exe"}}));
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
     EXPECT_FALSE(Held(MOD_CONTROL | MOD_ALT, VK_F9)) << "Apply does not register the hot key";
 
     // They reach the store when the list window closes.
@@ -304,26 +304,26 @@ TEST_F(PreferencesTest, ApplyHandsEveryChangeToTheListWindow) {
 }
 
 TEST_F(PreferencesTest, CancelKeepsWhatWasAppliedAndReopeningShowsTheListWindow) {
-    TForm2& d = MakeDialog();
-    TForm1& f = *form;
+    PreferencesDialog& d = MakeDialog();
+    ListWindow& f = *form;
     ShowDialog();
     d.EditDefaultNew.SetText("Applied");
-    d.ApplyBtnClick();
+    d.ApplyClick();
     d.EditDefaultNew.SetText("Dropped");
-    d.CheckBox1.Click();
-    d.Button3Click();
+    d.BoldBox.Click();
+    d.CancelClick();
     EXPECT_FALSE(d.IsVisible());
     EXPECT_EQ(f.Settings.NewItemText, "Applied");
     EXPECT_TRUE(Held(MOD_CONTROL, 191)) << "closing registers the hot key again";
     ShowDialog();
     EXPECT_EQ(d.EditDefaultNew.Text(), "Applied");
     EXPECT_EQ(d.WorkCats, f.Settings.Categories);
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
 }
 
 TEST_F(PreferencesTest, OnlyAnotherWindowOfTheProgramMakesTheNextActivationANewOne) {
-    TForm2& d = MakeDialog();
-    TForm1& f = *form;
+    PreferencesDialog& d = MakeDialog();
+    ListWindow& f = *form;
     f.Show();
     ShowDialog();
     d.EditDefaultNew.SetText("unapplied");
@@ -339,36 +339,36 @@ TEST_F(PreferencesTest, OnlyAnotherWindowOfTheProgramMakesTheNextActivationANewO
     ::SetActiveWindow(d.Handle());
     Pump();
     EXPECT_EQ(d.EditDefaultNew.Text(), "New Item");
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
 }
 
 TEST_F(PreferencesTest, HotKeyAbove255ShowsAnEmptyFieldAndAppliesAsKeyZero) {
     store.SetDword("HotVirtKey", 300);
     store.SetString("HotAlt", "1");
-    TForm2& d = Activated();
-    EXPECT_EQ(d.HotKey1.Value(), ShortCut{});
-    Notify(d.HotKey1, EN_CHANGE);
-    d.ApplyBtnClick();
+    PreferencesDialog& d = Activated();
+    EXPECT_EQ(d.HotKeyField.Value(), ShortCut{});
+    Notify(d.HotKeyField, EN_CHANGE);
+    d.ApplyClick();
     const core::Settings& s = form->Settings;
     EXPECT_EQ(s.HotVirtKey, 0);
     EXPECT_FALSE(s.HotCtrl || s.HotShift || s.HotAlt);
 }
 
 TEST_F(PreferencesTest, OptionsCommandShowsTheDialogModallyWithTheHotKeyReleased) {
-    TForm2& d = MakeDialog();
-    TForm1& f = *form;
+    PreferencesDialog& d = MakeDialog();
+    ListWindow& f = *form;
     ASSERT_TRUE(Held(MOD_CONTROL, 191));
     std::vector<bool> heldInside;
     owner.onApp.push_back([&] {
         heldInside.push_back(Held(MOD_CONTROL, 191));
         EXPECT_TRUE(d.IsModal());
-        d.HotKey1.SetValue({'K', winui::kCtrl | winui::kShift});
-        Notify(d.HotKey1, EN_CHANGE);
+        d.HotKeyField.SetValue({'K', winui::kCtrl | winui::kShift});
+        Notify(d.HotKeyField, EN_CHANGE);
     });
     ::PostMessageA(owner.Handle(), WM_APP, 0, 0);
     ::PostMessageA(d.Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(d.Button2.Handle()));
-    f.Options1Click();
+                   reinterpret_cast<LPARAM>(d.OkButton.Handle()));
+    f.PreferencesClick();
     EXPECT_FALSE(d.IsVisible());
     EXPECT_EQ(heldInside, std::vector<bool>{false});
     EXPECT_TRUE(Held(MOD_CONTROL | MOD_SHIFT, 'K')) << "registered again as OK applied it";
@@ -376,37 +376,37 @@ TEST_F(PreferencesTest, OptionsCommandShowsTheDialogModallyWithTheHotKeyReleased
 
     // Shown from the tray menu already: the command brings it forward and returns.
     ShowDialog();
-    f.Options1Click();
+    f.PreferencesClick();
     EXPECT_TRUE(d.IsVisible());
     EXPECT_FALSE(d.IsModal());
-    d.Button3Click();
+    d.CancelClick();
     EXPECT_TRUE(Held(MOD_CONTROL | MOD_SHIFT, 'K'));
 }
 
 TEST_F(PreferencesTest, PagesHelpAndF1) {
-    TForm2& d = MakeDialog();
+    PreferencesDialog& d = MakeDialog();
     ShowDialog();
     const int contexts[] = {100, 200, 400, 300, 500};
     for (int page = 4; page >= 0; --page) {
-        d.ListBox1.SetItemIndex(page);
-        Notify(d.ListBox1, LBN_SELCHANGE);
-        EXPECT_EQ(d.PageControl1.ActivePageIndex(), page);
-        EXPECT_TRUE(d.PageControl1.Page(page).Visible());
+        d.PageList.SetItemIndex(page);
+        Notify(d.PageList, LBN_SELCHANGE);
+        EXPECT_EQ(d.Pages.ActivePageIndex(), page);
+        EXPECT_TRUE(d.Pages.Page(page).Visible());
         EXPECT_EQ(form->Settings.OptionsPage, page);
-        d.HelpBtn.Click();
+        d.HelpButton.Click();
         EXPECT_EQ(help.back(), (std::pair<UINT, ULONG_PTR>{HELP_CONTEXT, contexts[page]}));
-        PressKey(d.ListBox1.Handle(), VK_F1);
+        PressKey(d.PageList.Handle(), VK_F1);
         EXPECT_EQ(help.size(), static_cast<size_t>(2 * (5 - page)));
         EXPECT_EQ(help.back(), (std::pair<UINT, ULONG_PTR>{HELP_CONTEXT, contexts[page]}));
     }
-    EXPECT_FALSE(d.ApplyBtn.Enabled()) << "choosing a page changes nothing";
+    EXPECT_FALSE(d.ApplyButton.Enabled()) << "choosing a page changes nothing";
 }
 
 TEST_F(PreferencesTest, EnterIsOkAndEscapeDoesNothing) {
-    TForm2& d = MakeDialog();
+    PreferencesDialog& d = MakeDialog();
     ShowDialog();
-    d.ListBox1.SetItemIndex(3);
-    Notify(d.ListBox1, LBN_SELCHANGE);
+    d.PageList.SetItemIndex(3);
+    Notify(d.PageList, LBN_SELCHANGE);
     d.EditDefaultNew.SetFocus();
     d.EditDefaultNew.SetText("Typed");
     PressKey(d.EditDefaultNew.Handle(), VK_ESCAPE);
@@ -421,15 +421,15 @@ TEST_F(PreferencesTest, PlaceAndPageComeFromTheStoreAndGoBackToIt) {
     store.SetDword("OptionsPage", 7);
     store.SetDword("OptionsTop", 120);
     store.SetDword("OptionsLeft", 130);
-    TForm2& d = MakeDialog();
+    PreferencesDialog& d = MakeDialog();
     EXPECT_EQ(d.Bounds().top, 120);
     EXPECT_EQ(d.Bounds().left, 130);
-    EXPECT_EQ(d.ListBox1.ItemIndex(), 0) << "a stored page that is no page opens the first";
-    EXPECT_EQ(d.PageControl1.ActivePageIndex(), 0);
+    EXPECT_EQ(d.PageList.ItemIndex(), 0) << "a stored page that is no page opens the first";
+    EXPECT_EQ(d.Pages.ActivePageIndex(), 0);
     winui::Rect b = d.Bounds();
     d.SetBounds({200, 210, b.width, b.height});
-    d.ListBox1.SetItemIndex(3);
-    Notify(d.ListBox1, LBN_SELCHANGE);
+    d.PageList.SetItemIndex(3);
+    Notify(d.PageList, LBN_SELCHANGE);
     form->FormCloseQuery();
     EXPECT_EQ(store.Values["OptionsTop"].dword, 210u);
     EXPECT_EQ(store.Values["OptionsLeft"].dword, 200u);
@@ -437,20 +437,20 @@ TEST_F(PreferencesTest, PlaceAndPageComeFromTheStoreAndGoBackToIt) {
 }
 
 TEST_F(PreferencesTest, AllCategoryBackgroundsAfterConfirmation) {
-    TForm2& d = Activated();
-    d.Edit1.SetColor(RGB(9, 8, 7));
+    PreferencesDialog& d = Activated();
+    d.BackColorSwatch.SetColor(RGB(9, 8, 7));
     const core::CategoryTable before = d.WorkCats;
     dialogs.AnswerMessage(winui::MsgResult::Cancel).AnswerMessage(winui::MsgResult::OK);
-    d.Button4Click();
+    d.AllBackgroundsClick();
     EXPECT_EQ(d.WorkCats, before);
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
     const winui::Question& q = dialogs.Asked().back();
     EXPECT_EQ(q.text, "Change the background color for all categories to this color?");
     EXPECT_EQ(q.buttons, winui::MsgButtons::OKCancel);
-    d.Button4Click();
+    d.AllBackgroundsClick();
     for (int n = 1; n <= 9; ++n)
         EXPECT_EQ(d.WorkCats[n].BackColor, static_cast<core::Color>(RGB(9, 8, 7))) << n;
-    EXPECT_TRUE(d.ApplyBtn.Enabled());
+    EXPECT_TRUE(d.ApplyButton.Enabled());
     EXPECT_EQ(form->Settings.Categories, before) << "the list changes only on Apply";
 }
 
@@ -458,15 +458,15 @@ TEST_F(PreferencesTest, CustomColorsAreSharedAndKeptByTheStore) {
     store.SetString("Name1", "Urgent");
     store.SetString("ForeColor1", "255");
     store.SetString("ColorA", "DAFCFB");
-    TForm2& d = Activated();
-    EXPECT_EQ(d.ColorDialog1Colors[0], 0xDAFCFBu);
-    EXPECT_EQ(d.ColorDialog1Colors[1], core::kUndefinedColor);
+    PreferencesDialog& d = Activated();
+    EXPECT_EQ(d.PickerCustomColors[0], 0xDAFCFBu);
+    EXPECT_EQ(d.PickerCustomColors[1], core::kUndefinedColor);
     // Defined in the picker, then cancelled: the custom colour stays defined.
     dialogs.AnswerColor(std::nullopt, 2, 0x123456);
-    d.Button5Click();
+    d.CategoryFontColorClick();
     EXPECT_EQ(dialogs.Asked().back().color, static_cast<COLORREF>(255)) << "Urgent's text colour";
-    EXPECT_EQ(d.ColorDialog1Colors[2], 0x123456u);
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_EQ(d.PickerCustomColors[2], 0x123456u);
+    EXPECT_FALSE(d.ApplyButton.Enabled());
     form->FormCloseQuery();
     EXPECT_EQ(store.Values["ColorA"].text, "DAFCFB");
     EXPECT_EQ(store.Values["ColorC"].text, "123456");
@@ -474,26 +474,26 @@ TEST_F(PreferencesTest, CustomColorsAreSharedAndKeptByTheStore) {
 }
 
 TEST_F(PreferencesTest, AutoRunFailureIsReportedAfterTheRestIsApplied) {
-    TForm2& d = MakeDialog();
+    PreferencesDialog& d = MakeDialog();
     ShowDialog();
     autoRunFails = true;
     d.EditDefaultNew.SetText("Still applied");
     dialogs.AnswerMessage(winui::MsgResult::OK).AnswerMessage(winui::MsgResult::OK);
-    Notify(d.ApplyBtn, BN_CLICKED);
+    Notify(d.ApplyButton, BN_CLICKED);
     EXPECT_EQ(dialogs.Asked().back().text, "Failed to set data for 'TyvoTodoList'");
     EXPECT_EQ(form->Settings.NewItemText, "Still applied");
-    EXPECT_TRUE(d.ApplyBtn.Enabled()) << "so that the entries can be tried again";
-    Notify(d.Button2, BN_CLICKED);
+    EXPECT_TRUE(d.ApplyButton.Enabled()) << "so that the entries can be tried again";
+    Notify(d.OkButton, BN_CLICKED);
     EXPECT_EQ(dialogs.Asked().size(), 2u);
     EXPECT_TRUE(d.IsVisible()) << "OK does not close over an error";
     autoRunFails = false;
-    Notify(d.Button2, BN_CLICKED);
+    Notify(d.OkButton, BN_CLICKED);
     EXPECT_FALSE(d.IsVisible());
     EXPECT_EQ(autoRunCalls.size(), 3u);
 }
 
 TEST_F(PreferencesTest, CategoryPreviewAndPageListDrawing) {
-    TForm2& d = Activated();
+    PreferencesDialog& d = Activated();
     const COLORREF fore = RGB(200, 0, 0), back = RGB(255, 255, 0);
     core::TCatRec& c = d.WorkCats[1];
     c.Name = "MMMM";
@@ -502,26 +502,26 @@ TEST_F(PreferencesTest, CategoryPreviewAndPageListDrawing) {
     Canvas row(200, 20);
     const int strikeY = 2 + 10; // row top + 2 + half the row height
     c.Strikethrough = false;
-    d.CB1DrawItem(d.CB1, row.Row(0));
+    d.CategoryBoxDrawItem(d.CategoryBox, row.Row(0));
     EXPECT_EQ(row.At(199, 1), back);
     EXPECT_EQ(row.At(0, strikeY), back);
     EXPECT_GT(row.CountOtherThan(back), 10) << "the name is drawn";
     c.Strikethrough = true;
-    d.CB1DrawItem(d.CB1, row.Row(0));
+    d.CategoryBoxDrawItem(d.CategoryBox, row.Row(0));
     EXPECT_EQ(row.At(0, strikeY), fore) << "the line starts at the row's left";
     EXPECT_EQ(row.At(199, strikeY), back) << "and ends with the name";
     c.Name.clear();
-    d.CB2.SetFont(d.CB1.GetFont());
-    d.CB1DrawItem(d.CB2, row.Row(0));
+    d.NewItemCategoryBox.SetFont(d.CategoryBox.GetFont());
+    d.CategoryBoxDrawItem(d.NewItemCategoryBox, row.Row(0));
     EXPECT_EQ(row.CountOtherThan(back), 0) << "an empty struck-out name shows the background only";
 
     Canvas page(129, 35);
-    d.ListBox1DrawItem(page.Row(0, true));
+    d.PageListDrawItem(page.Row(0, true));
     EXPECT_EQ(page.At(60, 3), RGB(0xC4, 0xE1, 0xFF));
     const COLORREF selected = RGB(0xC4, 0xE1, 0xFF);
     EXPECT_TRUE(page.At(0, 10) != selected || page.At(0, 11) != selected)
         << "the dotted focus rectangle";
-    d.ListBox1DrawItem(page.Row(1, false));
+    d.PageListDrawItem(page.Row(1, false));
     EXPECT_EQ(page.At(60, 3), RGB(255, 255, 255));
     EXPECT_GT(page.CountOtherThan(RGB(255, 255, 255)), 20) << "the page's name";
 }
@@ -530,16 +530,16 @@ TEST_F(PreferencesTest, SavedFileLoadsBackUnchanged) {
     store.SetString("Name1", "Urgent");
     store.SetString("NewItemText", "Walk the dog");
     store.SetString("Strikethrough5", "1");
-    TForm2& d = Activated();
+    PreferencesDialog& d = Activated();
     const core::PrefsValues shown = d.DialogValues();
     dialogs.AnswerSave(dir + "Mine");
-    d.SaveBtnClick();
+    d.SavePrefsClick();
     const winui::Question& q = dialogs.Asked().back();
     EXPECT_EQ(q.file.title, "Save Preferences File");
     EXPECT_EQ(q.file.filter, "Tyvo To-do List Preferences Files (*.tyf)|*.tyf");
-    EXPECT_EQ(q.file.initialDir, form->SaveDialog1.initialDir);
+    EXPECT_EQ(q.file.initialDir, form->SaveListDialog.initialDir);
     EXPECT_TRUE(q.file.overwritePrompt);
-    EXPECT_FALSE(d.ApplyBtn.Enabled()) << "Save leaves Apply as it was";
+    EXPECT_FALSE(d.ApplyButton.Enabled()) << "Save leaves Apply as it was";
 
     std::string text = ReadBytes(dir + "Mine.tyf");
     EXPECT_EQ(text.substr(0, 38), "[TyvoTodoList]\r\nFontName=MS Sans Serif");
@@ -548,15 +548,15 @@ TEST_F(PreferencesTest, SavedFileLoadsBackUnchanged) {
 
     d.EditDefaultNew.SetText("changed");
     dialogs.AnswerOpen(dir + "Mine.tyf");
-    d.LoadBtnClick();
+    d.LoadPrefsClick();
     EXPECT_EQ(dialogs.Asked().back().file.title, "Open Preferenecs File");
     EXPECT_FALSE(dialogs.Asked().back().file.fileMustExist);
     EXPECT_EQ(d.DialogValues(), shown);
-    EXPECT_TRUE(d.ApplyBtn.Enabled());
+    EXPECT_TRUE(d.ApplyButton.Enabled());
 }
 
 TEST_F(PreferencesTest, HandWrittenFiles) {
-    TForm2& d = Activated();
+    PreferencesDialog& d = Activated();
     struct Case {
         const char* text;
         std::function<void()> check;
@@ -577,7 +577,7 @@ TEST_F(PreferencesTest, HandWrittenFiles) {
              EXPECT_EQ(d.WorkCats[1].Name, "Quoted Name");
              EXPECT_EQ(d.WorkCats[2].Name, "padded");
              EXPECT_EQ(d.EditCatName.Text(), "Quoted Name") << "category 1 on show";
-             EXPECT_EQ(d.CB1.Item(1), "padded");
+             EXPECT_EQ(d.CategoryBox.Item(1), "padded");
          }},
         {"[TyvoTodoList]\r\nTimer=5\r\n", [&] { EXPECT_EQ(d.CBAutoSave.ItemIndex(), 5); }},
         {"[Other]\r\nTimer=5\r\n",
@@ -592,43 +592,43 @@ TEST_F(PreferencesTest, HandWrittenFiles) {
         d.LoadPrefsFile(File("Hand.tyf", c.text));
         SCOPED_TRACE(c.text);
         c.check();
-        EXPECT_TRUE(d.ApplyBtn.Enabled());
+        EXPECT_TRUE(d.ApplyButton.Enabled());
     }
 
     // Rows that the file names but the boxes do not have: Apply keeps what the list has.
     d.FormActivate();
     d.LoadPrefsFile(File("Rows.tyf", "[TyvoTodoList]\r\nTimer=7\r\nNewItemPriority=12\r\n"));
     EXPECT_EQ(d.CBAutoSave.ItemIndex(), -1);
-    EXPECT_EQ(d.CB2.ItemIndex(), -1);
-    d.ApplyBtnClick();
+    EXPECT_EQ(d.NewItemCategoryBox.ItemIndex(), -1);
+    d.ApplyClick();
     EXPECT_EQ(form->TimerInterval(), 600000u);
     EXPECT_EQ(form->Settings.NewItemPriority, 2);
 }
 
 TEST_F(PreferencesTest, MalformedColourStopsTheLoadWithAnErrorBox) {
-    TForm2& d = MakeDialog();
+    PreferencesDialog& d = MakeDialog();
     ShowDialog();
-    d.ListBox1.SetItemIndex(4);
-    Notify(d.ListBox1, LBN_SELCHANGE);
+    d.PageList.SetItemIndex(4);
+    Notify(d.PageList, LBN_SELCHANGE);
     std::string name = File("Bad.tyf", "[TyvoTodoList]\r\nNewItemText=Before\r\nName2=Second\r\n"
                                        "BackColor2=abc\r\nBold2=1\r\nName3=After\r\n");
     dialogs.AnswerOpen(name).AnswerMessage(winui::MsgResult::OK);
-    Notify(d.LoadBtn, BN_CLICKED);
+    Notify(d.LoadButton, BN_CLICKED);
     EXPECT_EQ(dialogs.Asked().back().text, "'abc' is not a valid integer value");
     EXPECT_EQ(d.EditDefaultNew.Text(), "Before") << "values read before the error stay";
     EXPECT_EQ(d.WorkCats[2].Name, "Second");
     EXPECT_EQ(d.WorkCats[1].Name, "Not set");
     EXPECT_FALSE(d.WorkCats[2].Bold) << "keys after it are not read";
     EXPECT_EQ(d.WorkCats[3].Name, form->Settings.Categories[3].Name);
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
 }
 
 TEST_F(PreferencesTest, SavingOverAFileKeepsItsOtherLines) {
-    TForm2& d = Activated();
+    PreferencesDialog& d = Activated();
     std::string name = File("Shared.tyf", "[Other]\r\nKeep=1\r\n[TyvoTodoList]\r\nExtra=2\r\n"
                                           "FontName=Old\r\n");
     dialogs.AnswerSave(name);
-    d.SaveBtnClick();
+    d.SavePrefsClick();
     std::string text = ReadBytes(name);
     EXPECT_EQ(text.substr(0, 17), "[Other]\r\nKeep=1\r\n");
     EXPECT_NE(text.find("[TyvoTodoList]\r\nExtra=2\r\nFontName=MS Sans Serif\r\nFontSize=10\r\n"),
@@ -638,7 +638,7 @@ TEST_F(PreferencesTest, SavingOverAFileKeepsItsOtherLines) {
 
     // A file that cannot be written: the error box names it.
     dialogs.AnswerSave(dir + "no such folder\\P.tyf").AnswerMessage(winui::MsgResult::OK);
-    Notify(d.SaveBtn, BN_CLICKED);
+    Notify(d.SaveButton, BN_CLICKED);
     EXPECT_EQ(dialogs.Asked().back().text, "Unable to write to " + dir + "no such folder\\P.tyf");
 }
 
@@ -652,48 +652,48 @@ TEST_F(PreferencesTest, ResetPutsTheDefaultsIntoTheDialogOnly) {
     store.SetString("AutoRun", "0");
     store.SetString("Escape", "1");
     store.SetDword("Timer", 0);
-    TForm2& d = Activated();
+    PreferencesDialog& d = Activated();
     const core::PrefsValues shown = d.DialogValues();
     dialogs.AnswerMessage(winui::MsgResult::Cancel);
-    d.ResetBtnClick();
+    d.ResetClick();
     EXPECT_EQ(dialogs.Asked().back().text,
               "Are you sure you want to reset all Properties to default?");
     EXPECT_EQ(d.DialogValues(), shown);
-    EXPECT_FALSE(d.ApplyBtn.Enabled());
+    EXPECT_FALSE(d.ApplyButton.Enabled());
 
     dialogs.AnswerMessage(winui::MsgResult::OK);
-    d.ResetBtnClick();
+    d.ResetClick();
     EXPECT_EQ(d.DialogValues(), core::ResetValues());
     EXPECT_EQ(d.LabelFont.Text(), "MS Sans Serif  10pt");
-    EXPECT_EQ(d.CB1.ItemIndex(), 0);
+    EXPECT_EQ(d.CategoryBox.ItemIndex(), 0);
     EXPECT_EQ(d.EditCatName.Text(), "Urgent");
-    EXPECT_TRUE(d.CheckBox1.Checked());
-    EXPECT_FALSE(d.CheckBox2.Checked() || d.CheckBox3.Checked() || d.CheckBox4.Checked());
-    EXPECT_EQ(d.CB2.ItemIndex(), 1) << "Normal";
-    EXPECT_EQ(d.HotKey1.Value(), (ShortCut{191, winui::kCtrl}));
-    EXPECT_TRUE(d.ApplyBtn.Enabled());
+    EXPECT_TRUE(d.BoldBox.Checked());
+    EXPECT_FALSE(d.ItalicBox.Checked() || d.UnderlineBox.Checked() || d.StrikethroughBox.Checked());
+    EXPECT_EQ(d.NewItemCategoryBox.ItemIndex(), 1) << "Normal";
+    EXPECT_EQ(d.HotKeyField.Value(), (ShortCut{191, winui::kCtrl}));
+    EXPECT_TRUE(d.ApplyButton.Enabled());
     EXPECT_EQ(form->Settings.NewItemText, "Custom") << "nothing reaches the list before Apply";
     EXPECT_TRUE(autoRunCalls.empty());
 
-    d.Button2Click();
+    d.OkClick();
     const core::Settings& s = form->Settings;
     EXPECT_EQ(s.Categories, core::FirstStartCategories());
     EXPECT_EQ(s.NewItemText, "New Item");
     EXPECT_EQ(s.NewItemPriority, 2);
     EXPECT_EQ(s.HotVirtKey, 191);
-    EXPECT_EQ(form->TV.GetFont(), (winui::FontSpec{"MS Sans Serif", 10}));
-    EXPECT_EQ(form->TV.BackColor(), RGB(255, 255, 255));
+    EXPECT_EQ(form->Tree.GetFont(), (winui::FontSpec{"MS Sans Serif", 10}));
+    EXPECT_EQ(form->Tree.BackColor(), RGB(255, 255, 255));
     EXPECT_EQ(form->TimerInterval(), 600000u);
     EXPECT_EQ(autoRunCalls, (std::vector<AutoRunCall>{{true, dir + "TyvoTodoList.exe"}}));
 }
 
 TEST_F(PreferencesTest, PreferencesFileArgumentIsLoadedByTheFirstActivation) {
     std::string name = File("Start.tyf", "[TyvoTodoList]\r\nNewItemText=From the file\r\n");
-    TForm2& d = MakeDialog(name);
+    PreferencesDialog& d = MakeDialog(name);
     ASSERT_TRUE(form->PendingPrefsFile);
     d.FormActivate();
     EXPECT_EQ(d.EditDefaultNew.Text(), "From the file");
-    EXPECT_TRUE(d.ApplyBtn.Enabled());
+    EXPECT_TRUE(d.ApplyButton.Enabled());
     EXPECT_FALSE(form->PendingPrefsFile);
     d.FormActivate();
     EXPECT_EQ(d.EditDefaultNew.Text(), "New Item") << "only the first activation loads it";

@@ -1,4 +1,4 @@
-// Tests of TTrayIcon: what it asks of the shell, and which events the shell's notifications raise.
+// Tests of TrayIcon: what it asks of the shell, and which events the shell's notifications raise.
 #include "tray/TrayIcon.h"
 
 #include <gtest/gtest.h>
@@ -34,30 +34,30 @@ class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
         shellCalls.clear();
-        saved = TTrayIcon::ShellNotify;
-        TTrayIcon::ShellNotify = &RecordShellCall;
+        saved = TrayIcon::ShellNotify;
+        TrayIcon::ShellNotify = &RecordShellCall;
     }
-    void TearDown() override { TTrayIcon::ShellNotify = saved; }
+    void TearDown() override { TrayIcon::ShellNotify = saved; }
 
     // Sends the shell's mouse notification for one mouse message.
-    static void Notify(TTrayIcon& icon, UINT mouseMessage) {
-        SendMessageA(icon.Handle(), TTrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+    static void Notify(TrayIcon& icon, UINT mouseMessage) {
+        SendMessageA(icon.Handle(), TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
     }
 
     static std::string Tip(const ShellCall& call) { return call.data.szTip; }
 
-    TTrayIcon::ShellNotifyFunc saved = nullptr;
+    TrayIcon::ShellNotifyFunc saved = nullptr;
 };
 
 TEST_F(TrayIconTest, HiddenWindowExistsAndIsNotShown) {
-    TTrayIcon icon;
+    TrayIcon icon;
     ASSERT_TRUE(IsWindow(icon.Handle()));
     EXPECT_FALSE(IsWindowVisible(icon.Handle()));
     EXPECT_EQ(GetParent(icon.Handle()), nullptr);
 }
 
 TEST_F(TrayIconTest, AddFillsTheFirstFormOfTheRecord) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetActive(true);
     ASSERT_EQ(shellCalls.size(), 1u);
     const NOTIFYICONDATAA& data = shellCalls[0].data;
@@ -72,7 +72,7 @@ TEST_F(TrayIconTest, AddFillsTheFirstFormOfTheRecord) {
 }
 
 TEST_F(TrayIconTest, SettingActiveToItsValueDoesNotCallTheShell) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetActive(false);
     EXPECT_TRUE(shellCalls.empty());
     icon.SetActive(true);
@@ -82,7 +82,7 @@ TEST_F(TrayIconTest, SettingActiveToItsValueDoesNotCallTheShell) {
 }
 
 TEST_F(TrayIconTest, DeactivatingRemovesTheIconAtOnce) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetToolTip("tip");
     icon.SetActive(true);
     icon.SetActive(false);
@@ -95,13 +95,13 @@ TEST_F(TrayIconTest, DeactivatingRemovesTheIconAtOnce) {
 
 TEST_F(TrayIconTest, DestructionRemovesOnlyAShownIcon) {
     {
-        TTrayIcon icon;
+        TrayIcon icon;
         icon.SetToolTip("tip");
     }
     EXPECT_TRUE(shellCalls.empty());
     HWND window = nullptr;
     {
-        TTrayIcon icon;
+        TrayIcon icon;
         icon.SetToolTip("tip");
         icon.SetActive(true);
         window = icon.Handle();
@@ -120,7 +120,7 @@ TEST_F(TrayIconTest, ToolTipKeepsAtMost62Characters) {
     for (Case c : {Case{0, 0}, Case{61, 61}, Case{62, 62}, Case{63, 62}, Case{200, 62}}) {
         SCOPED_TRACE(c.length);
         shellCalls.clear();
-        TTrayIcon icon;
+        TrayIcon icon;
         icon.SetActive(true);
         std::string text;
         for (std::size_t i = 0; i < c.length; ++i)
@@ -133,7 +133,7 @@ TEST_F(TrayIconTest, ToolTipKeepsAtMost62Characters) {
 }
 
 TEST_F(TrayIconTest, ChangesWhileAbsentAreStoredAndShownAtTheNextAdd) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetToolTip("Tyvo To-do List");
     icon.SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
     EXPECT_TRUE(shellCalls.empty());
@@ -160,7 +160,7 @@ TEST_F(TrayIconTest, PostedRequestAppliesTheTipAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipBeforeAdd);
         shellCalls.clear();
-        TTrayIcon icon;
+        TrayIcon icon;
         icon.SetToolTip(c.tipBeforeAdd);
         icon.SetActive(true);
         if (c.tipAfterAdd) icon.SetToolTip(c.tipAfterAdd);
@@ -174,7 +174,7 @@ TEST_F(TrayIconTest, PostedRequestAppliesTheTipAgain) {
 }
 
 TEST_F(TrayIconTest, AssigningTheOwnIconDoesNothing) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetActive(true);
     HICON system = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
     icon.SetIcon(system);
@@ -192,7 +192,7 @@ TEST_F(TrayIconTest, AssigningTheOwnIconDoesNothing) {
 }
 
 TEST_F(TrayIconTest, ShowDesigningIsIgnoredAtRunTime) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetShowDesigning(true);
     EXPECT_FALSE(icon.ShowDesigning());
     EXPECT_TRUE(shellCalls.empty());
@@ -216,14 +216,14 @@ TEST_F(TrayIconTest, MouseNotificationsRaiseTheirEvents) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TTrayIcon icon;
+        TrayIcon icon;
         std::string events;
-        icon.OnClick = [&](TTrayIcon& sender) {
+        icon.OnClick = [&](TrayIcon& sender) {
             EXPECT_EQ(&sender, &icon);
             events += "click ";
         };
-        icon.OnDblClick = [&](TTrayIcon&) { events += "dbl "; };
-        icon.OnRightClick = [&](TTrayIcon&, int, int) { events += "right "; };
+        icon.OnDblClick = [&](TrayIcon&) { events += "dbl "; };
+        icon.OnRightClick = [&](TrayIcon&, int, int) { events += "right "; };
         for (UINT mouse : c.mouse)
             Notify(icon, mouse);
         EXPECT_EQ(events, c.events);
@@ -234,12 +234,12 @@ TEST_F(TrayIconTest, RightClickOpensTheMenuAtTheCursorThenRaisesOnRightClick) {
     ASSERT_TRUE(SetCursorPos(123, 45));
     POINT cursor{};
     GetCursorPos(&cursor);
-    TTrayIcon icon;
+    TrayIcon icon;
     std::vector<std::string> events;
     icon.PopupMenu = [&](int x, int y) {
         events.push_back("menu " + std::to_string(x) + "," + std::to_string(y));
     };
-    icon.OnRightClick = [&](TTrayIcon& sender, int x, int y) {
+    icon.OnRightClick = [&](TrayIcon& sender, int x, int y) {
         EXPECT_EQ(&sender, &icon);
         events.push_back("right " + std::to_string(x) + "," + std::to_string(y));
     };
@@ -249,7 +249,7 @@ TEST_F(TrayIconTest, RightClickOpensTheMenuAtTheCursorThenRaisesOnRightClick) {
 }
 
 TEST_F(TrayIconTest, RightClickWithNeitherMenuNorHandlerDoesNothing) {
-    TTrayIcon icon;
+    TrayIcon icon;
     icon.SetToolTip("tip");
     icon.SetActive(true);
     PumpMessages();
@@ -262,7 +262,7 @@ TEST_F(TrayIconTest, RightClickWithNeitherMenuNorHandlerDoesNothing) {
 
 // A quit request that arrives while the menu is being prepared must still reach the message loop.
 TEST_F(TrayIconTest, QuitRequestSurvivesTheMenu) {
-    TTrayIcon icon;
+    TrayIcon icon;
     bool opened = false;
     icon.PopupMenu = [&](int, int) { opened = true; };
     PostQuitMessage(7);
@@ -279,7 +279,7 @@ TEST_F(TrayIconTest, QuitRequestSurvivesTheMenu) {
 }
 
 TEST_F(TrayIconTest, OtherMessagesGoToTheDefaultProcedure) {
-    TTrayIcon icon;
+    TrayIcon icon;
     SetWindowTextA(icon.Handle(), "caption");
     char text[32] = {};
     GetWindowTextA(icon.Handle(), text, sizeof text);

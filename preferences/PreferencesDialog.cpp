@@ -1,6 +1,6 @@
-#include "preferences/Unit2.h"
+#include "preferences/PreferencesDialog.h"
 
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
 #include "winui/RegistryStore.h"
@@ -67,25 +67,26 @@ winui::ShortCut HotKeyValue(int32_t key, bool ctrl, bool shift, bool alt) {
 
 } // namespace
 
-TForm2::TForm2(TForm1& list, PreferencesEnv env) : list_(list), env_(std::move(env)) {
+PreferencesDialog::PreferencesDialog(ListWindow& list, PreferencesEnv env)
+    : list_(list), env_(std::move(env)) {
     if (!env_.applyAutoRun) env_.applyAutoRun = winui::ApplyAutoRun;
-    ColorDialog1Colors.fill(core::kUndefinedColor);
-    for (auto* dlg : {&OpenDialog1, &SaveDialog1}) {
+    PickerCustomColors.fill(core::kUndefinedColor);
+    for (auto* dlg : {&OpenPrefsDialog, &SavePrefsDialog}) {
         dlg->filter = kPrefsFilter;
         // The chooser's own extension, so a name typed without one is a preferences file.
         dlg->defaultExt = "tyf";
         dlg->hideReadOnly = true;
     }
-    SaveDialog1.title = "Save Preferences File";
-    SaveDialog1.overwritePrompt = true;
-    OpenDialog1.title = "Open Preferenecs File";
+    SavePrefsDialog.title = "Save Preferences File";
+    SavePrefsDialog.overwritePrompt = true;
+    OpenPrefsDialog.title = "Open Preferenecs File";
 }
 
-TForm2::~TForm2() {
+PreferencesDialog::~PreferencesDialog() {
     if (Handle()) ::DestroyWindow(Handle());
 }
 
-void TForm2::Create() {
+void PreferencesDialog::Create() {
     winui::FormParams p;
     p.caption = "Preferences - Tyvo To-do List";
     p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -99,79 +100,80 @@ void TForm2::Create() {
     FormCreate();
 }
 
-void TForm2::MakeHeading(winui::Label& label, winui::Panel& page, const char* text) {
+void PreferencesDialog::MakeHeading(winui::Label& label, winui::Panel& page, const char* text) {
     label.Create(page.Handle(), text, {kLeft, 12, 330, 18});
     label.SetFont({dialogFont_.name, 10, true});
     label.SetTextColor(kHeadingColor);
 }
 
-void TForm2::MakeFieldLabel(winui::Label& label, winui::Panel& page, const char* text, int top) {
+void PreferencesDialog::MakeFieldLabel(winui::Label& label, winui::Panel& page, const char* text,
+                                       int top) {
     label.Create(page.Handle(), text, {kLeft, top, 330, 14});
     label.SetFont({dialogFont_.name, dialogFont_.size, true});
 }
 
-void TForm2::CreateFrame() {
+void PreferencesDialog::CreateFrame() {
     HWND me = Handle();
     winui::ListBoxParams lp;
     lp.bounds = kPageListBounds;
     lp.itemHeight = kPageRowHeight;
     lp.border = false;
     lp.hotTrack = true;
-    ListBox1.Create(me, lp);
-    ListBox1.SetFont({"MS Sans Serif", 12});
+    PageList.Create(me, lp);
+    PageList.SetFont({"MS Sans Serif", 12});
     for (const char* name : kPageNames)
-        ListBox1.AddItem(name);
-    ListBox1.OnDrawItem = [this](const winui::DrawItemArgs& a) { ListBox1DrawItem(a); };
-    ListBox1.OnClick = [this] { ListBox1Click(); };
+        PageList.AddItem(name);
+    PageList.OnDrawItem = [this](const winui::DrawItemArgs& a) { PageListDrawItem(a); };
+    PageList.OnClick = [this] { PageListClick(); };
 
     winui::PanelParams pp;
     pp.bounds = kPanelBounds;
     pp.color = kPanelColor;
     pp.lowered = true;
     pp.controlParent = true;
-    Panel1.Create(me, pp);
+    PageFrame.Create(me, pp);
     RECT inside{};
-    ::GetClientRect(Panel1.Handle(), &inside);
+    ::GetClientRect(PageFrame.Handle(), &inside);
     winui::PanelParams pc;
     pc.bounds = {0, 0, inside.right, inside.bottom};
     pc.color = kPanelColor;
     pc.controlParent = true;
-    PageControl1.Create(Panel1.Handle(), pc);
-    CreateGeneralPage(PageControl1.AddPage());
-    CreateAppearancePage(PageControl1.AddPage());
-    CreateCategoryPage(PageControl1.AddPage());
-    CreateNewItemsPage(PageControl1.AddPage());
-    CreateSaveLoadPage(PageControl1.AddPage());
+    Pages.Create(PageFrame.Handle(), pc);
+    CreateGeneralPage(Pages.AddPage());
+    CreateAppearancePage(Pages.AddPage());
+    CreateCategoryPage(Pages.AddPage());
+    CreateNewItemsPage(Pages.AddPage());
+    CreateSaveLoadPage(Pages.AddPage());
 
     struct ButtonDef {
         winui::Button* button;
         const char* caption;
         Rect bounds;
         int id;
-        void (TForm2::*click)();
+        void (PreferencesDialog::*click)();
     };
     // OK answers Enter (IDOK); Cancel has no IDCANCEL, so that Escape does nothing.
     const ButtonDef buttons[] = {
-        {&HelpBtn, "Help", {16, 368, 75, 25}, 0, &TForm2::HelpBtnClick},
-        {&Button2, "OK", {272, 368, 75, 25}, IDOK, &TForm2::Button2Click},
-        {&Button3, "Cancel", {368, 368, 75, 25}, 0, &TForm2::Button3Click},
-        {&ApplyBtn, "Apply", {456, 368, 75, 25}, 0, &TForm2::ApplyBtnClick},
+        {&HelpButton, "Help", {16, 368, 75, 25}, 0, &PreferencesDialog::HelpClick},
+        {&OkButton, "OK", {272, 368, 75, 25}, IDOK, &PreferencesDialog::OkClick},
+        {&CancelButton, "Cancel", {368, 368, 75, 25}, 0, &PreferencesDialog::CancelClick},
+        {&ApplyButton, "Apply", {456, 368, 75, 25}, 0, &PreferencesDialog::ApplyClick},
     };
     for (const ButtonDef& b : buttons) {
         b.button->Create(me, b.caption, b.bounds, b.id, b.id == IDOK);
         b.button->SetFont(dialogFont_);
         b.button->OnClick = [this, f = b.click] { (this->*f)(); };
     }
-    ApplyBtn.SetEnabled(false);
+    ApplyButton.SetEnabled(false);
 }
 
-void TForm2::CreateGeneralPage(winui::Panel& page) {
+void PreferencesDialog::CreateGeneralPage(winui::Panel& page) {
     HWND h = page.Handle();
     MakeHeading(GeneralHeading, page, "General Options");
     MakeFieldLabel(ShortcutLabel, page, "Application Shortcut", 48);
-    HotKey1.Create(h, {kLeft, 66, kFieldWidth, 21});
-    HotKey1.SetFont(dialogFont_);
-    HotKey1.OnChange = [this] { EditDefaultNewChange(); };
+    HotKeyField.Create(h, {kLeft, 66, kFieldWidth, 21});
+    HotKeyField.SetFont(dialogFont_);
+    HotKeyField.OnChange = [this] { EditDefaultNewChange(); };
 
     winui::FontSpec bold{dialogFont_.name, dialogFont_.size, true};
     CheckBoxAutoRun.Create(h, "Run automatically when Windows starts up", {kLeft, 108, 330, 18});
@@ -192,25 +194,27 @@ void TForm2::CreateGeneralPage(winui::Panel& page) {
     CBAutoSave.OnChange = [this] { EditDefaultNewChange(); };
 }
 
-void TForm2::CreateAppearancePage(winui::Panel& page) {
+void PreferencesDialog::CreateAppearancePage(winui::Panel& page) {
     HWND h = page.Handle();
     MakeHeading(AppearanceHeading, page, "Appearance");
     MakeFieldLabel(FontLabel, page, "Font", 48);
     LabelFont.Create(h, "", {kLeft, 66, 100, 16});
-    Button1.Create(h, "Select Font...", {kLeft, 92, 120, 25});
+    SelectFontButton.Create(h, "Select Font...", {kLeft, 92, 120, 25});
     MakeFieldLabel(BackColorLabel, page, "Background Color", 136);
-    Edit1.Create(h, {{kLeft, 154, 25, 25}, true, true, false, true, false});
-    ColorBtn.Create(h, "Select Color...", {kLeft + 35, 154, 120, 25});
-    Button4.Create(h, "Change background color of all categories...", {kLeft, 194, 260, 25});
-    for (winui::Button* b : {&Button1, &ColorBtn, &Button4})
+    BackColorSwatch.Create(h, {{kLeft, 154, 25, 25}, true, true, false, true, false});
+    BackColorButton.Create(h, "Select Color...", {kLeft + 35, 154, 120, 25});
+    AllBackgroundsButton.Create(h, "Change background color of all categories...",
+                                {kLeft, 194, 260, 25});
+    for (winui::Button* b : {&SelectFontButton, &BackColorButton, &AllBackgroundsButton})
         b->SetFont(dialogFont_);
-    Button4.SetBounds({kLeft, 194, std::max(260, Button4.IdealWidth()), 25});
-    Button1.OnClick = [this] { Button1Click(); };
-    ColorBtn.OnClick = [this] { ColorBtnClick(); };
-    Button4.OnClick = [this] { Button4Click(); };
+    AllBackgroundsButton.SetBounds(
+        {kLeft, 194, std::max(260, AllBackgroundsButton.IdealWidth()), 25});
+    SelectFontButton.OnClick = [this] { SelectFontClick(); };
+    BackColorButton.OnClick = [this] { BackColorClick(); };
+    AllBackgroundsButton.OnClick = [this] { AllBackgroundsClick(); };
 }
 
-void TForm2::CreateNewItemsPage(winui::Panel& page) {
+void PreferencesDialog::CreateNewItemsPage(winui::Panel& page) {
     HWND h = page.Handle();
     MakeHeading(NewItemsHeading, page, "New Items");
     MakeFieldLabel(DefaultTextLabel, page, "Default text for new items:", 48);
@@ -221,14 +225,16 @@ void TForm2::CreateNewItemsPage(winui::Panel& page) {
     winui::ComboBoxParams cp;
     cp.bounds = {kLeft, 122, 260, 300};
     cp.ownerDraw = true;
-    CB2.Create(h, cp);
-    CB2.OnDrawItem = [this](const winui::DrawItemArgs& a) { CB1DrawItem(CB2, a); };
-    CB2.OnChange = [this] { EditDefaultNewChange(); };
+    NewItemCategoryBox.Create(h, cp);
+    NewItemCategoryBox.OnDrawItem = [this](const winui::DrawItemArgs& a) {
+        CategoryBoxDrawItem(NewItemCategoryBox, a);
+    };
+    NewItemCategoryBox.OnChange = [this] { EditDefaultNewChange(); };
 }
 
 // --- creation and activation ---
 
-void TForm2::FormCreate() {
+void PreferencesDialog::FormCreate() {
     const core::Settings& s = list_.Settings;
     // 1. The place it had when the list window last closed.
     Rect b = Bounds();
@@ -238,21 +244,21 @@ void TForm2::FormCreate() {
     // 2. The pages have no tabs: the page list chooses.
     // 3. The stored page; a stored page that is no page opens the first.
     int page = s.OptionsPage >= 0 && s.OptionsPage < kPageCount ? s.OptionsPage : 0;
-    ListBox1.SetItemIndex(page);
-    PageControl1.SetActivePageIndex(page);
+    PageList.SetItemIndex(page);
+    Pages.SetActivePageIndex(page);
     list_.Settings.OptionsPage = page;
     // 4. The custom colours of the colour picker.
     core::CustomColorArray colors = core::CustomColorsFromEntries(s.CustomColors);
-    std::copy(colors.begin(), colors.end(), ColorDialog1Colors.begin());
+    std::copy(colors.begin(), colors.end(), PickerCustomColors.begin());
 }
 
-bool TForm2::IsOwnForm(HWND hwnd) const {
+bool PreferencesDialog::IsOwnForm(HWND hwnd) const {
     return hwnd && hwnd != Handle() &&
            ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId() &&
            winui::Form::FromHandle(hwnd) != nullptr;
 }
 
-LRESULT TForm2::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT PreferencesDialog::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ACTIVATE:
         if (LOWORD(wp) == WA_INACTIVE) {
@@ -269,7 +275,7 @@ LRESULT TForm2::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS: {
         HWND to = lastFocus_ && ::IsChild(Handle(), lastFocus_) && ::IsWindowVisible(lastFocus_)
                       ? lastFocus_
-                      : ListBox1.Handle();
+                      : PageList.Handle();
         ::SetFocus(to);
         return 0;
     }
@@ -289,37 +295,37 @@ LRESULT TForm2::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return Form::WndProc(msg, wp, lp);
 }
 
-void TForm2::FormActivate() {
+void PreferencesDialog::FormActivate() {
     {
         Flag updating(updating_);
         const core::Settings& s = list_.Settings;
         // 1.
         list_.ReleaseGlobalHotKey();
         // 2.
-        SetLabelFont(list_.TV.GetFont());
+        SetLabelFont(list_.Tree.GetFont());
         // 3.
-        Edit1.SetColor(list_.TV.BackColor());
+        BackColorSwatch.SetColor(list_.Tree.BackColor());
         // 4. A deep copy: the names are strings of their own.
         WorkCats = s.Categories;
         // 5, 6.
         FillCategoryBoxes();
         // 7.
         EditDefaultNew.SetText(s.NewItemText);
-        CB2.SetItemIndex(s.NewItemPriority - 1);
+        NewItemCategoryBox.SetItemIndex(s.NewItemPriority - 1);
         // 8.
         ShowCategory();
         // 9.
-        HotKey1.SetValue(HotKeyValue(s.HotVirtKey, s.HotCtrl, s.HotShift, s.HotAlt));
+        HotKeyField.SetValue(HotKeyValue(s.HotVirtKey, s.HotCtrl, s.HotShift, s.HotAlt));
         // 10.
         CheckBoxAutoRun.SetChecked(s.AutoRun);
         CheckBoxEscape.SetChecked(s.Escape);
         // 11.
         CBAutoSave.SetItemIndex(core::AutoSaveRow(static_cast<int32_t>(list_.TimerInterval())));
         // 12.
-        ApplyBtn.SetEnabled(false);
+        ApplyButton.SetEnabled(false);
         // 13.
-        lastFocus_ = ListBox1.Handle();
-        if (IsVisible()) ListBox1.SetFocus();
+        lastFocus_ = PageList.Handle();
+        if (IsVisible()) PageList.SetFocus();
     }
     // 14. Cleared first: a file that fails to load is not loaded again at every activation.
     if (list_.PendingPrefsFile) {
@@ -330,22 +336,22 @@ void TForm2::FormActivate() {
 
 // --- the page list ---
 
-void TForm2::ListBox1Click() {
-    int row = ListBox1.ItemIndex();
-    PageControl1.SetActivePageIndex(row);
+void PreferencesDialog::PageListClick() {
+    int row = PageList.ItemIndex();
+    Pages.SetActivePageIndex(row);
     list_.Settings.OptionsPage = row;
 }
 
-void TForm2::ListBox1DrawItem(const winui::DrawItemArgs& a) {
+void PreferencesDialog::PageListDrawItem(const winui::DrawItemArgs& a) {
     if (a.index < 0) return;
     HDC dc = a.dc;
     RECT r = a.rect;
-    std::string text = ListBox1.Item(a.index);
+    std::string text = PageList.Item(a.index);
     SIZE size{};
     ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     int offset = HalfRoundedToEven(r.bottom - r.top - size.cy);
     COLORREF fill = a.selected                       ? kSelectedRowColor
-                    : a.index == ListBox1.HotIndex() ? kHotRowColor
+                    : a.index == PageList.HotIndex() ? kHotRowColor
                                                      : RGB(255, 255, 255);
     HBRUSH brush = ::CreateSolidBrush(fill);
     ::FillRect(dc, &r, brush);
@@ -358,37 +364,37 @@ void TForm2::ListBox1DrawItem(const winui::DrawItemArgs& a) {
 
 // --- fonts and category boxes ---
 
-void TForm2::SetLabelFont(const winui::FontSpec& font) {
+void PreferencesDialog::SetLabelFont(const winui::FontSpec& font) {
     LabelFont.SetFont(font);
     LabelFont.SetText(core::FontCaption(font.name, font.size, font.bold, font.italic));
     LabelFont.FitToText();
-    FontDialog1 = font;
+    FontPickerFont = font;
     LayoutFontPages();
 }
 
-void TForm2::SetCategoryBoxFonts() {
+void PreferencesDialog::SetCategoryBoxFonts() {
     int rowHeight = LabelFont.Height();
-    for (winui::ComboBox* box : {&CB1, &CB2}) {
+    for (winui::ComboBox* box : {&CategoryBox, &NewItemCategoryBox}) {
         box->SetFont(LabelFont.GetFont());
         box->SetItemHeight(rowHeight);
     }
     LayoutFontPages();
 }
 
-void TForm2::FillCategoryBoxes() {
+void PreferencesDialog::FillCategoryBoxes() {
     std::vector<std::string> names;
     for (int n = 1; n <= core::kCategoryCount; ++n)
         names.push_back(WorkCats[n].Name);
     SetCategoryBoxFonts();
-    for (winui::ComboBox* box : {&CB1, &CB2}) {
+    for (winui::ComboBox* box : {&CategoryBox, &NewItemCategoryBox}) {
         int selected = box->ItemIndex();
         box->SetItems(names);
-        box->SetItemIndex(box == &CB1 ? 0 : selected);
+        box->SetItemIndex(box == &CategoryBox ? 0 : selected);
     }
 }
 
-void TForm2::LayoutFontPages() {
-    if (!Button1.Handle() || !CB1.Handle()) return;
+void PreferencesDialog::LayoutFontPages() {
+    if (!SelectFontButton.Handle() || !CategoryBox.Handle()) return;
     auto below = [](winui::Control& c, int gap) { return c.Bounds().top + c.Height() + gap; };
     auto moveTo = [](winui::Control& c, int left, int top) {
         Rect b = c.Bounds();
@@ -396,32 +402,32 @@ void TForm2::LayoutFontPages() {
     };
     // Appearance: everything below the font's caption moves with its height.
     int top = std::max(92, below(LabelFont, 10));
-    moveTo(Button1, kLeft, top);
-    top = below(Button1, 19);
+    moveTo(SelectFontButton, kLeft, top);
+    top = below(SelectFontButton, 19);
     moveTo(BackColorLabel, kLeft, top);
     top += 18;
-    moveTo(Edit1, kLeft, top);
-    moveTo(ColorBtn, kLeft + 35, top);
-    moveTo(Button4, kLeft, below(Edit1, 15));
+    moveTo(BackColorSwatch, kLeft, top);
+    moveTo(BackColorButton, kLeft + 35, top);
+    moveTo(AllBackgroundsButton, kLeft, below(BackColorSwatch, 15));
     // Categories: the name field below the category box.
-    top = std::max(100, below(CB1, 12));
+    top = std::max(100, below(CategoryBox, 12));
     moveTo(EditNameLabel, kLeft, top);
     moveTo(EditCatName, kLeft, top + 18);
 }
 
 // --- General, Appearance, New Items ---
 
-void TForm2::EnableApply() {
-    if (!updating_) ApplyBtn.SetEnabled(true);
+void PreferencesDialog::EnableApply() {
+    if (!updating_) ApplyButton.SetEnabled(true);
 }
 
-void TForm2::EditDefaultNewChange() {
+void PreferencesDialog::EditDefaultNewChange() {
     EnableApply();
 }
 
-void TForm2::Button1Click() {
-    FontDialog1 = LabelFont.GetFont();
-    std::optional<winui::FontSpec> chosen = winui::dialogs().FontDialog(FontDialog1, 20);
+void PreferencesDialog::SelectFontClick() {
+    FontPickerFont = LabelFont.GetFont();
+    std::optional<winui::FontSpec> chosen = winui::dialogs().FontDialog(FontPickerFont, 20);
     if (!chosen) return;
     // The list font is always regular: the style chosen in the picker is dropped.
     winui::FontSpec font = *chosen;
@@ -431,56 +437,57 @@ void TForm2::Button1Click() {
     EnableApply();
 }
 
-void TForm2::KeepCustomColors() {
+void PreferencesDialog::KeepCustomColors() {
     core::CustomColorArray colors{};
     for (size_t i = 0; i < colors.size(); ++i)
-        colors[i] = ColorDialog1Colors[i];
+        colors[i] = PickerCustomColors[i];
     list_.Settings.CustomColors = core::CustomColorEntries(colors);
 }
 
-void TForm2::ColorBtnClick() {
+void PreferencesDialog::BackColorClick() {
     std::optional<COLORREF> chosen =
-        winui::dialogs().ColorDialog(Edit1.Color(), ColorDialog1Colors);
+        winui::dialogs().ColorDialog(BackColorSwatch.Color(), PickerCustomColors);
     KeepCustomColors();
     if (!chosen) return;
-    Edit1.SetColor(*chosen);
+    BackColorSwatch.SetColor(*chosen);
     EnableApply();
 }
 
-void TForm2::Button4Click() {
+void PreferencesDialog::AllBackgroundsClick() {
     if (winui::dialogs().MessageDlg("Change the background color for all categories to this color?",
                                     "Confirm", winui::MsgType::Confirmation,
                                     winui::MsgButtons::OKCancel) != winui::MsgResult::OK)
         return;
     for (int n = 1; n <= core::kCategoryCount; ++n)
-        WorkCats[n].BackColor = static_cast<core::Color>(Edit1.Color());
-    CB1.Invalidate();
-    CB2.Invalidate();
+        WorkCats[n].BackColor = static_cast<core::Color>(BackColorSwatch.Color());
+    CategoryBox.Invalidate();
+    NewItemCategoryBox.Invalidate();
     EnableApply();
 }
 
-int TForm2::AutoSaveRow() const {
+int PreferencesDialog::AutoSaveRow() const {
     int row = CBAutoSave.ItemIndex();
     return row >= 0 ? row : CBAutoSave.FindExact(CBAutoSave.Text());
 }
 
-void TForm2::ApplyBtnClick() {
-    TForm1& f = list_;
+void PreferencesDialog::ApplyClick() {
+    ListWindow& f = list_;
     // 1, 2.
-    f.TV.SetFont(LabelFont.GetFont());
-    f.TV.SetBackColor(Edit1.Color());
+    f.Tree.SetFont(LabelFont.GetFont());
+    f.Tree.SetBackColor(BackColorSwatch.Color());
     // 3. A deep copy.
     f.Settings.Categories = WorkCats;
     // 4.
     for (int n = 1; n <= core::kCategoryCount; ++n)
-        f.SetPriorityMenuItem(*f.Priority[n], n);
+        f.SetPriorityMenuItem(*f.CategoryMenu[n], n);
     for (int n = 1; n <= core::kCategoryCount; ++n)
-        f.SetPriorityMenuItem(*f.PopPriority[n], n);
+        f.SetPriorityMenuItem(*f.ContextCategoryMenu[n], n);
     // 5, 6. Without a selected category (a file can name none) the current one stays.
     f.Settings.NewItemText = EditDefaultNew.Text();
-    if (CB2.ItemIndex() >= 0) f.Settings.NewItemPriority = CB2.ItemIndex() + 1;
+    if (NewItemCategoryBox.ItemIndex() >= 0)
+        f.Settings.NewItemPriority = NewItemCategoryBox.ItemIndex() + 1;
     // 7.
-    winui::ShortCut hot = HotKey1.Value();
+    winui::ShortCut hot = HotKeyField.Value();
     f.Settings.HotVirtKey = static_cast<int32_t>(hot.key);
     f.Settings.HotCtrl = (hot.mods & winui::kCtrl) != 0;
     f.Settings.HotShift = (hot.mods & winui::kShift) != 0;
@@ -490,8 +497,8 @@ void TForm2::ApplyBtnClick() {
     f.Settings.Escape = CheckBoxEscape.Checked();
     // 9. No row chosen: the interval stays.
     if (int row = AutoSaveRow(); row >= 0) {
-        f.Timer1.SetInterval(static_cast<UINT>(core::kAutoSaveIntervals[row]));
-        f.Timer1.SetEnabled(true);
+        f.AutosaveTimer.SetInterval(static_cast<UINT>(core::kAutoSaveIntervals[row]));
+        f.AutosaveTimer.SetEnabled(true);
     }
     // 10. A failure is reported once the rest is applied; Apply then stays enabled, so the
     // entries can be tried again.
@@ -502,53 +509,53 @@ void TForm2::ApplyBtnClick() {
         autoRunError = std::current_exception();
     }
     // 11.
-    f.TV.Invalidate();
+    f.Tree.Invalidate();
     if (autoRunError) std::rethrow_exception(autoRunError);
     // 12.
-    ApplyBtn.SetEnabled(false);
+    ApplyButton.SetEnabled(false);
 }
 
-void TForm2::Button2Click() {
-    if (ApplyBtn.Enabled()) ApplyBtnClick();
+void PreferencesDialog::OkClick() {
+    if (ApplyButton.Enabled()) ApplyClick();
     Close();
 }
 
-void TForm2::Button3Click() {
+void PreferencesDialog::CancelClick() {
     Close();
 }
 
-void TForm2::OnClose(winui::CloseAction& action) {
+void PreferencesDialog::OnClose(winui::CloseAction& action) {
     action = winui::CloseAction::Hide;
     // Shown from the tray menu (not modally): nobody else registers the hot key again.
     list_.RegisterGlobalHotKey();
 }
 
-int TForm2::HelpContextOf(int page) {
+int PreferencesDialog::HelpContextOf(int page) {
     return page >= 0 && page < kPageCount ? kPageHelp[page] : kPageHelp[0];
 }
 
-void TForm2::HelpBtnClick() {
-    App().HelpContext(HelpContextOf(PageControl1.ActivePageIndex()));
+void PreferencesDialog::HelpClick() {
+    App().HelpContext(HelpContextOf(Pages.ActivePageIndex()));
 }
 
-void TForm2::OnShortCut(UINT key, bool& handled) {
+void PreferencesDialog::OnShortCut(UINT key, bool& handled) {
     if (key == VK_F1) {
-        HelpBtnClick();
+        HelpClick();
         handled = true;
     }
 }
 
-core::PrefsValues TForm2::DialogValues() const {
+core::PrefsValues PreferencesDialog::DialogValues() const {
     core::PrefsValues v;
     winui::FontSpec font = LabelFont.GetFont();
     v.FontName = font.name;
     v.FontSize = font.size;
     v.NewItemText = EditDefaultNew.Text();
-    v.NewItemPriority = CB2.ItemIndex() + 1;
-    v.BackColor = static_cast<core::Color>(Edit1.Color());
+    v.NewItemPriority = NewItemCategoryBox.ItemIndex() + 1;
+    v.BackColor = static_cast<core::Color>(BackColorSwatch.Color());
     v.AutoRun = CheckBoxAutoRun.Checked();
     v.Escape = CheckBoxEscape.Checked();
-    winui::ShortCut hot = HotKey1.Value();
+    winui::ShortCut hot = HotKeyField.Value();
     v.HotCtrl = (hot.mods & winui::kCtrl) != 0;
     v.HotShift = (hot.mods & winui::kShift) != 0;
     v.HotAlt = (hot.mods & winui::kAlt) != 0;
@@ -558,20 +565,21 @@ core::PrefsValues TForm2::DialogValues() const {
     return v;
 }
 
-void TForm2::ShowValues(const core::PrefsValues& v) {
+void PreferencesDialog::ShowValues(const core::PrefsValues& v) {
     Flag updating(updating_);
     winui::FontSpec font = LabelFont.GetFont();
     font.name = v.FontName;
     font.size = v.FontSize;
     SetLabelFont(font);
-    Edit1.SetColor(static_cast<COLORREF>(v.BackColor) & 0xFFFFFF);
+    BackColorSwatch.SetColor(static_cast<COLORREF>(v.BackColor) & 0xFFFFFF);
     WorkCats = v.Categories;
     EditDefaultNew.SetText(v.NewItemText);
-    HotKey1.SetValue(HotKeyValue(v.HotVirtKey, v.HotCtrl, v.HotShift, v.HotAlt));
+    HotKeyField.SetValue(HotKeyValue(v.HotVirtKey, v.HotCtrl, v.HotShift, v.HotAlt));
     CheckBoxAutoRun.SetChecked(v.AutoRun);
     CheckBoxEscape.SetChecked(v.Escape);
     CBAutoSave.SetItemIndex(v.Timer >= 0 && v.Timer < core::kAutoSaveRows ? v.Timer : -1);
     FillCategoryBoxes();
     ShowCategory();
-    CB2.SetItemIndex(core::ValidCategory(v.NewItemPriority) ? v.NewItemPriority - 1 : -1);
+    NewItemCategoryBox.SetItemIndex(core::ValidCategory(v.NewItemPriority) ? v.NewItemPriority - 1
+                                                                           : -1);
 }

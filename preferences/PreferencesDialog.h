@@ -1,6 +1,6 @@
-// TForm2: the preferences dialog. It shows the list window's preferences on five pages chosen
-// from a page list, works on a copy, and hands the copy back on Apply. The category editor is in
-// CategoryEditor.cpp, the Save / Load page in SaveLoad.cpp.
+// PreferencesDialog: the preferences dialog. It shows the list window's preferences on five pages
+// chosen from a page list, works on a copy, and hands the copy back on Apply. The category editor
+// is in CategoryEditor.cpp, the Save / Load page in SaveLoad.cpp.
 #pragma once
 
 #include "core/PrefsFile.h"
@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-class TForm1;
+class ListWindow;
 
 // What the dialog gets from the program that makes it.
 struct PreferencesEnv {
@@ -22,85 +22,84 @@ struct PreferencesEnv {
     std::function<void(bool enabled, const std::string& exePath)> applyAutoRun;
 };
 
-class TForm2 : public winui::Form {
+class PreferencesDialog : public winui::Form {
 public:
-    explicit TForm2(TForm1& list, PreferencesEnv env = {});
-    ~TForm2() override;
+    explicit PreferencesDialog(ListWindow& list, PreferencesEnv env = {});
+    ~PreferencesDialog() override;
 
     // Makes the hidden dialog with its controls and runs FormCreate.
     void Create();
 
     // --- the frame ---
-    winui::ListBox ListBox1; // the page list
-    winui::Panel Panel1;
-    winui::PageControl PageControl1;
-    winui::Button HelpBtn, Button2 /* OK */, Button3 /* Cancel */, ApplyBtn;
+    winui::ListBox PageList;
+    winui::Panel PageFrame;
+    winui::PageControl Pages;
+    winui::Button HelpButton, OkButton, CancelButton, ApplyButton;
 
     // --- General ---
     winui::Label GeneralHeading, ShortcutLabel, AutoSaveLabel;
-    winui::HotKey HotKey1;
+    winui::HotKey HotKeyField;
     winui::CheckBox CheckBoxAutoRun, CheckBoxEscape;
     winui::ComboBox CBAutoSave;
 
     // --- Appearance ---
     winui::Label AppearanceHeading, FontLabel, LabelFont, BackColorLabel;
-    winui::Button Button1 /* Select Font */, ColorBtn, Button4 /* all backgrounds */;
-    winui::Edit Edit1; // the list background's colour swatch
+    winui::Button SelectFontButton, BackColorButton, AllBackgroundsButton;
+    winui::Edit BackColorSwatch; // the list background's colour swatch
 
     // --- Categories: the category editor ---
     winui::Label CategoriesHeading, SelectCategoryLabel, EditNameLabel;
-    winui::ComboBox CB1;
+    winui::ComboBox CategoryBox;
     winui::Edit EditCatName;
-    winui::Button Button5 /* Font Color */, Button6 /* Background Color */;
-    winui::CheckBox CheckBox1, CheckBox2, CheckBox3,
-        CheckBox4; // Bold, Italic, Underline, Strikethrough
+    winui::Button CategoryFontColorButton, CategoryBackColorButton;
+    winui::CheckBox BoldBox, ItalicBox, UnderlineBox, StrikethroughBox;
 
     // --- New Items ---
     winui::Label NewItemsHeading, DefaultTextLabel, DefaultCategoryLabel;
     winui::Edit EditDefaultNew;
-    winui::ComboBox CB2;
+    winui::ComboBox NewItemCategoryBox;
 
     // --- Save / Load ---
-    winui::BitButton SaveBtn, LoadBtn, BitBtn1 /* Reset */;
+    winui::BitButton SaveButton, LoadButton, ResetButton;
 
     // --- the pickers ---
-    winui::FileDialogOptions OpenDialog1, SaveDialog1;
-    winui::FontSpec FontDialog1;            // the font the font picker starts with
-    winui::CustomColors ColorDialog1Colors; // shared by every colour choice in the dialog
+    winui::FileDialogOptions OpenPrefsDialog, SavePrefsDialog;
+    winui::FontSpec FontPickerFont;         // the font the font picker starts with
+    winui::CustomColors PickerCustomColors; // shared by every colour choice in the dialog
 
     // The working copy of the category table, 1 to 9.
     core::CategoryTable WorkCats;
 
     // --- frame, General, Appearance, New Items ---
     void FormActivate();
-    void ListBox1Click();
-    void ListBox1DrawItem(const winui::DrawItemArgs& args);
-    void Button1Click();
-    void ColorBtnClick();
-    void Button4Click();
+    void PageListClick();
+    void PageListDrawItem(const winui::DrawItemArgs& args);
+    void SelectFontClick();
+    void BackColorClick();
+    void AllBackgroundsClick();
     void EditDefaultNewChange();
-    void ApplyBtnClick();
-    void Button2Click();
-    void Button3Click();
-    void HelpBtnClick();
+    void ApplyClick();
+    void OkClick();
+    void CancelClick();
+    void HelpClick();
 
     // --- category editor ---
-    // Draws row args.index of CB1 or CB2 as a preview of its category.
-    void CB1DrawItem(winui::ComboBox& box, const winui::DrawItemArgs& args);
-    void CB1Change();
+    // Draws row args.index of CategoryBox or NewItemCategoryBox as a preview of its category.
+    void CategoryBoxDrawItem(winui::ComboBox& box, const winui::DrawItemArgs& args);
+    void CategoryBoxChange();
     void EditCatNameChange();
-    void Button5Click();
-    void Button6Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
+    void CategoryFontColorClick();
+    void CategoryBackColorClick();
+    void BoldClick();
+    void ItalicClick();
+    void UnderlineClick();
+    void StrikethroughClick();
 
     // --- Save / Load ---
-    void SaveBtnClick();
-    void LoadBtnClick();
+    void SavePrefsClick();
+    void LoadPrefsClick();
     void LoadPrefsFile(const std::string& fileName);
-    void ResetBtnClick();
+    void ResetClick();
 
     // What the dialog shows now, applied or not, as the values a preferences file holds.
     core::PrefsValues DialogValues() const;
@@ -130,10 +129,12 @@ private:
 
     // The list font shown in LabelFont (caption by the font rule) and given to the font picker.
     void SetLabelFont(const winui::FontSpec& font);
-    // CB1 and CB2 in the list font with the nine names, CB1 on category 1, rows one line high.
+    // CategoryBox and NewItemCategoryBox in the list font with the nine names, CategoryBox on
+    // category 1, rows one line high.
     void FillCategoryBoxes();
     void SetCategoryBoxFonts();
-    // Places the controls below LabelFont, CB1 and CB2 after their heights changed.
+    // Places the controls below LabelFont, CategoryBox and NewItemCategoryBox after their heights
+    // changed.
     void LayoutFontPages();
     // The category editor shows WorkCats[CurrentCategory()].
     void ShowCategory();
@@ -147,7 +148,7 @@ private:
     void EnableApply();
     bool IsOwnForm(HWND hwnd) const;
 
-    TForm1& list_;
+    ListWindow& list_;
     PreferencesEnv env_;
     winui::FontSpec dialogFont_{"MS Sans Serif", 8};
     bool updating_ = false;   // the program is putting values into the controls

@@ -1,4 +1,4 @@
-// TTrayForm: the hidden main form. Owns the tray icon and its menu, the global hot key, the
+// TrayWindow: the hidden main form. Owns the tray icon and its menu, the global hot key, the
 // single-instance check and the two registered messages through which other processes reach us.
 #pragma once
 
@@ -8,40 +8,40 @@
 
 #include <string>
 
-class TForm1;
-class TAboutForm;
+class ListWindow;
+class AboutBox;
 namespace core {
 class SettingsStore;
 }
 
-class TTrayForm : public winui::Form {
+class TrayWindow : public winui::Form {
 public:
-    TTrayForm(core::SettingsStore& store, std::string argument);
-    ~TTrayForm() override;
+    TrayWindow(core::SettingsStore& store, std::string argument);
+    ~TrayWindow() override;
 
     // Makes the hidden window and the icon, then runs FormCreate. Returns false when another
     // instance runs and this one must end (the user was warned, the other instance shown).
     bool Create();
-    void SetListWindow(TForm1* form) { Form1 = form; }
-    void SetPreferences(winui::Form* form) { Form2 = form; }
-    void SetAboutBox(TAboutForm* form) { AboutForm = form; }
+    void SetListWindow(ListWindow* form) { listWindow_ = form; }
+    void SetPreferences(winui::Form* form) { preferences_ = form; }
+    void SetAboutBox(AboutBox* form) { aboutBox_ = form; }
 
-    TTrayIcon TrayIcon1;
-    winui::PopupMenu PopupMenu1;
-    winui::MenuItem *Display1 = nullptr, *Properties1 = nullptr, *About1 = nullptr,
-                    *Exit1 = nullptr;
+    TrayIcon Icon;
+    winui::PopupMenu TrayMenu;
+    winui::MenuItem *DisplayMenu = nullptr, *PreferencesMenu = nullptr, *AboutMenu = nullptr,
+                    *ExitMenu = nullptr;
     UINT DisplayMsg = 0;
     UINT CloseMsg = 0;
     bool HotCtrl = true, HotShift = false, HotAlt = false;
     int HotVirtKey = 191;
 
-    void TrayIcon1Click();
-    void Properties1Click();
-    void About1Click();
-    void Exit1Click();
+    void IconClick();
+    void PreferencesClick();
+    void AboutClick();
+    void ExitClick();
 
 private:
-    using ProcHook = winui::MemberProcHook<TTrayForm>;
+    using ProcHook = winui::MemberProcHook<TrayWindow>;
     // The tray form's replacement window procedure: the hot key, the display and close requests,
     // and the end of the Windows session; every message then goes on to the previous procedure.
     LRESULT TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
@@ -54,10 +54,10 @@ private:
 
     core::SettingsStore& store_;
     std::string argument_;
-    TForm1* Form1 = nullptr;
-    winui::Form* Form2 = nullptr;
-    TAboutForm* AboutForm = nullptr;
-    ProcHook hook_{*this, &TTrayForm::TrayWndProc};
+    ListWindow* listWindow_ = nullptr;
+    winui::Form* preferences_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
+    ProcHook hook_{*this, &TrayWindow::TrayWndProc};
     bool sessionSaved_ = false;
     bool closing_ = false; // a close request is being handled
 };

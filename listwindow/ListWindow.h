@@ -1,4 +1,4 @@
-// TForm1: the list window. A tree view of the list under a toolbar, with the main menu and the
+// ListWindow: the list window. A tree view of the list under a toolbar, with the main menu and the
 // context menu; its commands live in files by group (file commands, editing, keyboard, ...).
 #pragma once
 
@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-class TAboutForm;
+class AboutBox;
 
 // What the list window gets from the program that makes it.
 struct ListWindowEnv {
@@ -42,43 +42,45 @@ struct ListWindowEnv {
 // The identifier of the global hot key on its window.
 inline constexpr int kHotKeyId = 1;
 
-class TForm1 : public winui::Form, private core::HistoryView {
+class ListWindow : public winui::Form, private core::HistoryView {
 public:
-    explicit TForm1(ListWindowEnv env);
-    ~TForm1() override;
+    explicit ListWindow(ListWindowEnv env);
+    ~ListWindow() override;
 
     // Makes the window and its controls and runs the creation steps (FormCreate). Hidden unless
     // the command line named a list file that was loaded.
     void Create();
 
-    // --- controls (named as the program's code knows them) ---
-    winui::TreeView TV;
-    winui::Panel Panel1;
-    winui::ToolButton *NewBtn = nullptr, *NewSubBtn = nullptr, *EditBtn = nullptr,
-                      *DelBtn = nullptr, *UndoBtn = nullptr, *UpBtn = nullptr, *DownBtn = nullptr,
-                      *LeftBtn = nullptr, *RightBtn = nullptr, *OptionsBtn = nullptr;
-    winui::Edit Edit1;
-    winui::FileDialogOptions OpenDialog1, SaveDialog1, OpenDialog2, SaveDialog2;
-    winui::Timer Timer1;
-    winui::MainMenu MainMenu1;
-    winui::PopupMenu PopupMenu1;
+    // --- controls ---
+    winui::TreeView Tree;
+    winui::Panel Toolbar;
+    winui::ToolButton *NewItemButton = nullptr, *NewSubItemButton = nullptr,
+                      *EditItemButton = nullptr, *DeleteItemButton = nullptr, *UndoButton = nullptr,
+                      *MoveUpButton = nullptr, *MoveDownButton = nullptr, *LevelOutButton = nullptr,
+                      *LevelInButton = nullptr, *PreferencesButton = nullptr;
+    winui::Edit ItemEditor;
+    winui::FileDialogOptions OpenListDialog, SaveListDialog, OpenTextDialog, SaveTextDialog;
+    winui::Timer AutosaveTimer;
+    winui::MainMenu MenuBar;
+    winui::PopupMenu ContextMenu;
 
     // Menu items (the ones the commands and tests refer to).
-    winui::MenuItem *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr,
-                    *PrintSetup1 = nullptr, *Exportastext1 = nullptr,
-                    *ImportfromTextFile1 = nullptr, *MinimizetoTray1 = nullptr, *Exit1 = nullptr;
-    winui::MenuItem *Undo1 = nullptr, *Redo1 = nullptr, *Find1 = nullptr, *FindNext1 = nullptr,
-                    *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr,
-                    *CopytoClipboard1 = nullptr;
-    winui::MenuItem *NewItem1 = nullptr, *NewSubItem1 = nullptr, *EditItem1 = nullptr,
-                    *DeleteItem1 = nullptr, *DuplicateItem1 = nullptr, *Moveup1 = nullptr,
-                    *MoveDown1 = nullptr, *Level1 = nullptr, *Level2 = nullptr,
-                    *ExpandAll1 = nullptr, *CollapseAll1 = nullptr;
-    std::array<winui::MenuItem*, 10> Priority{};    // Priority11 .. Priority91 at 1 .. 9
-    std::array<winui::MenuItem*, 10> PopPriority{}; // PopPriority11 .. PopPriority91
-    winui::MenuItem *ShowToolbar1 = nullptr, *ShowFilename1 = nullptr, *Options2 = nullptr;
-    winui::MenuItem *Documentation1 = nullptr, *keyboardShortcuts1 = nullptr, *Website1 = nullptr,
-                    *About1 = nullptr;
+    winui::MenuItem *NewMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr,
+                    *SaveAsMenu = nullptr, *PrintMenu = nullptr, *ExportTextMenu = nullptr,
+                    *ImportTextMenu = nullptr, *MinimizeToTrayMenu = nullptr, *ExitMenu = nullptr;
+    winui::MenuItem *UndoMenu = nullptr, *RedoMenu = nullptr, *FindMenu = nullptr,
+                    *FindNextMenu = nullptr, *CutItemMenu = nullptr, *CopyItemMenu = nullptr,
+                    *PasteItemMenu = nullptr, *CopyAllMenu = nullptr;
+    winui::MenuItem *NewItemMenu = nullptr, *NewSubItemMenu = nullptr, *EditItemMenu = nullptr,
+                    *DeleteItemMenu = nullptr, *DuplicateItemMenu = nullptr, *MoveUpMenu = nullptr,
+                    *MoveDownMenu = nullptr, *LevelInMenu = nullptr, *LevelOutMenu = nullptr,
+                    *ExpandAllMenu = nullptr, *CollapseAllMenu = nullptr;
+    std::array<winui::MenuItem*, 10> CategoryMenu{}; // the Category menu's nine items, at 1 .. 9
+    std::array<winui::MenuItem*, 10> ContextCategoryMenu{}; // the context menu's nine, at 1 .. 9
+    winui::MenuItem *ShowToolbarMenu = nullptr, *ShowFileNameMenu = nullptr,
+                    *PreferencesMenu = nullptr;
+    winui::MenuItem *HelpContentsMenu = nullptr, *KeyboardShortcutsMenu = nullptr,
+                    *WebSiteMenu = nullptr, *AboutMenu = nullptr;
 
     // --- state ---
     core::Settings Settings; // every stored value; Categories, NewItemPriority, ... live here
@@ -96,7 +98,7 @@ public:
     int CopyCategory = 0;
 
     // The preferences dialog, shown by the Options command. Not owned.
-    winui::Form* Form2 = nullptr;
+    winui::Form* PreferencesForm = nullptr;
 
     const std::string& Argument() const { return env_.argument; }
     const std::string& ExePath() const { return env_.exePath; }
@@ -109,65 +111,65 @@ public:
     void ReleaseGlobalHotKey();
     void RegisterGlobalHotKey();
     // The Options command: the preferences dialog, modally, with the hot key released meanwhile.
-    void Options1Click();
+    void PreferencesClick();
     // Saves a non-empty list and writes every setting. Throws when saving fails (the close and
     // the settings are then not done).
     void FormCloseQuery();
-    void Exit1Click();
-    void MinimizetoTray1Click();
-    void ShowToolbar1Click();
-    void ShowFilename1Click();
+    void ExitClick();
+    void MinimizeToTrayClick();
+    void ShowToolbarClick();
+    void ShowFileNameClick();
 
     // --- file commands ---
-    void New1Click();
-    void Open1Click();
-    void Save1Click();
-    void SaveAs1Click();
-    void Timer1Timer();
+    void NewClick();
+    void OpenClick();
+    void SaveClick();
+    void SaveAsClick();
+    void AutosaveTimerTick();
 
     // --- history ---
-    void UndoBtnClick();
-    void Redo1Click();
+    void UndoClick();
+    void RedoClick();
 
     // --- editing ---
-    void NewBtnClick();
-    void NewSubBtnClick();
-    void EditBtnClick();
-    void DelBtnClick();
-    void DuplicateItem1Click();
-    void TVDblClick();
-    void Edit1Exit();
-    void TVEnter();
+    void NewItemClick();
+    void NewSubItemClick();
+    void EditItemClick();
+    void DeleteItemClick();
+    void DuplicateItemClick();
+    void TreeDblClick();
+    void CommitEdit();
+    void TreeEnter();
     // Escape and Enter while an edit is open: the old text stays, or the typed text goes in;
     // either way the tree gets the focus back.
     void CancelEdit();
     void CommitEditByEnter();
 
     // --- moving ---
-    void UpBtnClick();
-    void DownBtnClick();
-    void RightBtnClick(); // one level in
-    void LeftBtnClick();  // one level out
-    void Button9Click();  // Expand All
-    void Button10Click(); // Collapse All
+    void MoveUpClick();
+    void MoveDownClick();
+    void LevelInClick();     // one level in
+    void LevelOutClick();    // one level out
+    void ExpandAllClick();   // Expand All
+    void CollapseAllClick(); // Collapse All
     // During a drag: every point is accepted; the feedback shows where a drop lands.
-    winui::DragFeedback TVDragOver(POINT clientPoint);
-    void TVDragDrop(POINT clientPoint);
+    winui::DragFeedback TreeDragOver(POINT clientPoint);
+    void TreeDragDrop(POINT clientPoint);
 
     // --- item clipboard ---
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
+    void CutItemClick();
+    void CopyItemClick();
+    void PasteItemClick();
     // Escape with no edit open: ends a pending cut or copy. False when neither was pending.
     bool CancelCutOrCopy();
 
     // --- categories ---
     void SetPriorityMenuItem(winui::MenuItem& item, int n);
     // The nine main menu items (sender's tag is the category); also Ctrl+1..9, Ctrl+keypad 1..9.
-    void Priority11Click(winui::MenuItem& sender);
-    void PopPriority11Click(winui::MenuItem& sender); // the nine context menu items
-    void TVChange();                                  // the selection changed (after the delay)
-    void TVMouseDown(winui::MouseButton button, int x, int y);
+    void CategoryMenuClick(winui::MenuItem& sender);
+    void ContextCategoryClick(winui::MenuItem& sender); // the nine context menu items
+    void TreeSelectionChange();                         // the selection changed (after the delay)
+    void TreeMouseDown(winui::MouseButton button, int x, int y);
 
     // --- keyboard ---
     // Key preview: sees the keys the shortcut hook and the menus left; never consumes one.
@@ -175,30 +177,32 @@ public:
 
     // --- drawing ---
     // Every item in its category's look; the item under the editor not at all.
-    void TVAdvancedCustomDrawItem(winui::ItemDrawArgs& args);
+    void TreeDrawItem(winui::ItemDrawArgs& args);
 
     // --- find ---
-    void Find1Click();
-    void FindNext1Click();
+    void FindClick();
+    void FindNextClick();
     std::string FindText; // the last search text, lowered (A to Z); empty: none
 
     // --- text exchange and printing ---
-    void Exportastext1Click();
-    void ImportfromTextFile1Click();
-    void CopytoClipboard1Click();
-    void PrintSetup1Click();
+    void ExportTextClick();
+    void ImportTextClick();
+    void CopyAllClick();
+    void PrintClick();
     winui::PrinterChoice Printer; // as the print setup dialog left it (the default printer first)
 
     // --- help ---
-    void Documentation1Click();
-    void keyboardShortcuts1Click();
-    void Website1Click();
-    void About1Click();
+    void HelpContentsClick();
+    void KeyboardShortcutsClick();
+    void WebSiteClick();
+    void AboutClick();
     // The about box, once the program has made it (after this window).
-    TAboutForm* AboutForm = nullptr;
+    AboutBox* AboutForm = nullptr;
 
     // The autosave interval now in force.
-    unsigned TimerInterval() const { return Timer1.Enabled() ? Timer1.Interval() : 0; }
+    unsigned TimerInterval() const {
+        return AutosaveTimer.Enabled() ? AutosaveTimer.Interval() : 0;
+    }
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -209,12 +213,12 @@ protected:
     void OnKeyPreview(UINT& key, unsigned mods) override { FormKeyDown(key, mods); }
 
 private:
-    using ProcHook = winui::MemberProcHook<TForm1>;
+    using ProcHook = winui::MemberProcHook<ListWindow>;
     // The list window's replacement window procedure: minimizing hides the window.
     LRESULT WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
     // The editor commits when the focus moves to another control of this window; when the
     // focus leaves the window (another program, the window hidden) the edit stays open.
-    LRESULT Edit1Hook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT ItemEditorHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
 
     void CreateControls();
     void CreateMenus();
@@ -268,7 +272,7 @@ private:
     void CheckCategoryOf(core::Node n, const std::array<winui::MenuItem*, 10>& items);
 
     // core::HistoryView
-    void EndEdit() override { Edit1Exit(); }
+    void EndEdit() override { CommitEdit(); }
     void ClearCutMarks() override;
     void CancelCut() override { CutIndex = -1; }
     void SetUndoEnabled(bool enabled) override;
@@ -302,8 +306,8 @@ private:
     ListWindowEnv env_;
     core::SettingsStore& store_;
     winui::FontStyles itemFonts_; // the item fonts, one per style
-    ProcHook hook_{*this, &TForm1::WindowHook};
-    ProcHook editorHook_{*this, &TForm1::Edit1Hook};
+    ProcHook hook_{*this, &ListWindow::WindowHook};
+    ProcHook editorHook_{*this, &ListWindow::ItemEditorHook};
 };
 
 // The caption UpdateTitle gives for a file and the "Show File Name in Title Bar" check mark.

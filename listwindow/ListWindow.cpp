@@ -1,4 +1,4 @@
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 
 #include "core/Error.h"
 #include "core/ListFile.h"
@@ -56,32 +56,32 @@ std::string ListWindowTitle(const std::string& currentFile, bool showFilename) {
     return name + "  -  Tyvo To-do List";
 }
 
-TForm1::TForm1(ListWindowEnv env)
-    : History(TV, *this, Settings.NewItemPriority), env_(std::move(env)), store_(*env_.store) {
-    for (auto* dlg : {&OpenDialog1, &SaveDialog1}) {
+ListWindow::ListWindow(ListWindowEnv env)
+    : History(Tree, *this, Settings.NewItemPriority), env_(std::move(env)), store_(*env_.store) {
+    for (auto* dlg : {&OpenListDialog, &SaveListDialog}) {
         dlg->filter = kListFilter;
         dlg->defaultExt = kListExt;
         dlg->hideReadOnly = true;
     }
-    SaveDialog1.overwritePrompt = true;
-    for (auto* dlg : {&OpenDialog2, &SaveDialog2}) {
+    SaveListDialog.overwritePrompt = true;
+    for (auto* dlg : {&OpenTextDialog, &SaveTextDialog}) {
         dlg->filter = kTextFilter;
         dlg->defaultExt = kTextExt;
         dlg->hideReadOnly = true;
     }
-    SaveDialog2.overwritePrompt = true;
+    SaveTextDialog.overwritePrompt = true;
 }
 
-TForm1::~TForm1() {
+ListWindow::~ListWindow() {
     editorHook_.Uninstall();
     hook_.Uninstall();
     // The tree takes a very deep list out of the control in slices; the control's own delete,
     // when the window goes, could run out of stack.
-    if (TV.Handle()) TV.Clear();
+    if (Tree.Handle()) Tree.Clear();
     if (Handle()) ::DestroyWindow(Handle());
 }
 
-void TForm1::Create() {
+void ListWindow::Create() {
     winui::FormParams p;
     p.caption = "Tyvo To-do List";
     p.bounds = {50, 50, 350, 450};
@@ -93,37 +93,37 @@ void TForm1::Create() {
     FormCreate();
 }
 
-void TForm1::CreateControls() {
+void ListWindow::CreateControls() {
     HWND me = Handle();
     SIZE client = ClientSize();
-    Panel1.Create(me, {{0, 0, client.cx, kToolbarHeight}, true});
+    Toolbar.Create(me, {{0, 0, client.cx, kToolbarHeight}, true});
     struct ButtonDef {
         winui::ToolButton** slot;
         int bitmap;
         const char* hint;
-        void (TForm1::*command)();
+        void (ListWindow::*command)();
         bool separatorAfter;
     };
     const ButtonDef buttons[] = {
-        {&NewBtn, IDB_NEWBTN, "New Item", &TForm1::NewBtnClick, false},
-        {&NewSubBtn, IDB_NEWSUBBTN, "New Sub-Item", &TForm1::NewSubBtnClick, false},
-        {&EditBtn, IDB_EDITBTN, "Edit Item", &TForm1::EditBtnClick, false},
-        {&DelBtn, IDB_DELBTN, "Delete Item", &TForm1::DelBtnClick, false},
-        {&UndoBtn, IDB_UNDOBTN, "Undo", &TForm1::UndoBtnClick, true},
-        {&UpBtn, IDB_UPBTN, "Move Item Up", &TForm1::UpBtnClick, false},
-        {&DownBtn, IDB_DOWNBTN, "Move Item Down", &TForm1::DownBtnClick, false},
-        {&LeftBtn, IDB_LEFTBTN, "Move Item Left", &TForm1::LeftBtnClick, false},
-        {&RightBtn, IDB_RIGHTBTN, "Move Item Right", &TForm1::RightBtnClick, true},
-        {&OptionsBtn, IDB_OPTIONSBTN, "Preferences", &TForm1::Options1Click, false},
+        {&NewItemButton, IDB_NEWBTN, "New Item", &ListWindow::NewItemClick, false},
+        {&NewSubItemButton, IDB_NEWSUBBTN, "New Sub-Item", &ListWindow::NewSubItemClick, false},
+        {&EditItemButton, IDB_EDITBTN, "Edit Item", &ListWindow::EditItemClick, false},
+        {&DeleteItemButton, IDB_DELBTN, "Delete Item", &ListWindow::DeleteItemClick, false},
+        {&UndoButton, IDB_UNDOBTN, "Undo", &ListWindow::UndoClick, true},
+        {&MoveUpButton, IDB_UPBTN, "Move Item Up", &ListWindow::MoveUpClick, false},
+        {&MoveDownButton, IDB_DOWNBTN, "Move Item Down", &ListWindow::MoveDownClick, false},
+        {&LevelOutButton, IDB_LEFTBTN, "Move Item Left", &ListWindow::LevelOutClick, false},
+        {&LevelInButton, IDB_RIGHTBTN, "Move Item Right", &ListWindow::LevelInClick, true},
+        {&PreferencesButton, IDB_OPTIONSBTN, "Preferences", &ListWindow::PreferencesClick, false},
     };
     for (const ButtonDef& b : buttons) {
         winui::ToolButtonParams bp;
         bp.bitmapResource = MAKEINTRESOURCEA(b.bitmap);
         bp.hint = b.hint;
-        winui::ToolButton& button = Panel1.AddButton(bp);
+        winui::ToolButton& button = Toolbar.AddButton(bp);
         *b.slot = &button;
         if (b.command) button.OnClick = [this, cmd = b.command] { (this->*cmd)(); };
-        if (b.separatorAfter) Panel1.AddSeparator();
+        if (b.separatorAfter) Toolbar.AddSeparator();
     }
 
     winui::TreeViewParams tp;
@@ -131,32 +131,33 @@ void TForm1::CreateControls() {
     tp.indent = 19;
     tp.showSelAlways = true;
     tp.changeDelay = 50;
-    TV.Create(me, tp);
-    TV.SetContextMenu(&PopupMenu1);
-    TV.OnDblClick = [this] { TVDblClick(); };
-    TV.OnEnter = [this] { TVEnter(); };
-    TV.OnDragOver = [this](core::Node, POINT pt) { return TVDragOver(pt); };
-    TV.OnDragDrop = [this](core::Node, POINT pt) { TVDragDrop(pt); };
-    TV.OnCustomDraw = [this](winui::ItemDrawArgs& args) { TVAdvancedCustomDrawItem(args); };
-    TV.OnChange = [this] { TVChange(); };
+    Tree.Create(me, tp);
+    Tree.SetContextMenu(&ContextMenu);
+    Tree.OnDblClick = [this] { TreeDblClick(); };
+    Tree.OnEnter = [this] { TreeEnter(); };
+    Tree.OnDragOver = [this](core::Node, POINT pt) { return TreeDragOver(pt); };
+    Tree.OnDragDrop = [this](core::Node, POINT pt) { TreeDragDrop(pt); };
+    Tree.OnCustomDraw = [this](winui::ItemDrawArgs& args) { TreeDrawItem(args); };
+    Tree.OnChange = [this] { TreeSelectionChange(); };
     // The tree reports the right button once it is clear that no drag begins, before the
     // context menu opens.
-    TV.OnRightClick = [this](POINT pt) { TVMouseDown(winui::MouseButton::Right, pt.x, pt.y); };
+    Tree.OnRightClick = [this](POINT pt) { TreeMouseDown(winui::MouseButton::Right, pt.x, pt.y); };
 
     // The editor lies over the tree, so it is made after it and kept on top.
-    Edit1.Create(me, {{0, 0, 100, 21}, false, true, true});
-    ::SetWindowPos(Edit1.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    editorHook_.Install(Edit1.Handle());
+    ItemEditor.Create(me, {{0, 0, 100, 21}, false, true, true});
+    ::SetWindowPos(ItemEditor.Handle(), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    editorHook_.Install(ItemEditor.Handle());
 
-    Timer1.SetOwner(me);
-    Timer1.OnTimer = [this] { Timer1Timer(); };
+    AutosaveTimer.SetOwner(me);
+    AutosaveTimer.OnTimer = [this] { AutosaveTimerTick(); };
 }
 
-void TForm1::CreateMenus() {
+void ListWindow::CreateMenus() {
     using winui::kCtrl;
     using winui::kNoMods;
     using winui::kShift;
-    auto cmd = [this](void (TForm1::*f)()) { return [this, f](MenuItem&) { (this->*f)(); }; };
+    auto cmd = [this](void (ListWindow::*f)()) { return [this, f](MenuItem&) { (this->*f)(); }; };
     auto item = [](MenuItem& menu, const char* caption, std::function<void(MenuItem&)> click = {},
                    ShortCut sc = {}) -> MenuItem* {
         MenuItemParams p;
@@ -172,54 +173,55 @@ void TForm1::CreateMenus() {
     };
     auto separator = [&named](MenuItem& menu) { menu.Add(named("-")); };
 
-    MenuItem& file = MainMenu1.Add(named("File"));
-    New1 = item(file, "&New", cmd(&TForm1::New1Click), {'N', kCtrl});
-    Open1 = item(file, "&Open...", cmd(&TForm1::Open1Click), {'O', kCtrl});
-    Save1 = item(file, "&Save", cmd(&TForm1::Save1Click), {'S', kCtrl});
-    SaveAs1 = item(file, "Save &As...", cmd(&TForm1::SaveAs1Click), {'A', kCtrl});
+    MenuItem& file = MenuBar.Add(named("File"));
+    NewMenu = item(file, "&New", cmd(&ListWindow::NewClick), {'N', kCtrl});
+    OpenMenu = item(file, "&Open...", cmd(&ListWindow::OpenClick), {'O', kCtrl});
+    SaveMenu = item(file, "&Save", cmd(&ListWindow::SaveClick), {'S', kCtrl});
+    SaveAsMenu = item(file, "Save &As...", cmd(&ListWindow::SaveAsClick), {'A', kCtrl});
     separator(file);
-    PrintSetup1 = item(file, "Print...", cmd(&TForm1::PrintSetup1Click));
+    PrintMenu = item(file, "Print...", cmd(&ListWindow::PrintClick));
     separator(file);
-    Exportastext1 = item(file, "E&xport to Text File...", cmd(&TForm1::Exportastext1Click));
-    ImportfromTextFile1 =
-        item(file, "&Import from Text File...", cmd(&TForm1::ImportfromTextFile1Click));
+    ExportTextMenu = item(file, "E&xport to Text File...", cmd(&ListWindow::ExportTextClick));
+    ImportTextMenu = item(file, "&Import from Text File...", cmd(&ListWindow::ImportTextClick));
     separator(file);
-    MinimizetoTray1 = item(file, "Minimize to Tray", cmd(&TForm1::MinimizetoTray1Click));
-    Exit1 = item(file, "Exit Completely", cmd(&TForm1::Exit1Click));
+    MinimizeToTrayMenu = item(file, "Minimize to Tray", cmd(&ListWindow::MinimizeToTrayClick));
+    ExitMenu = item(file, "Exit Completely", cmd(&ListWindow::ExitClick));
 
-    MenuItem& edit = MainMenu1.Add(named("Edit"));
-    Undo1 = item(edit, "Undo", cmd(&TForm1::UndoBtnClick), {'Z', kCtrl});
-    Redo1 = item(edit, "Redo", cmd(&TForm1::Redo1Click), {'Z', kShift | kCtrl});
-    Undo1->SetEnabled(false);
-    Redo1->SetEnabled(false);
+    MenuItem& edit = MenuBar.Add(named("Edit"));
+    UndoMenu = item(edit, "Undo", cmd(&ListWindow::UndoClick), {'Z', kCtrl});
+    RedoMenu = item(edit, "Redo", cmd(&ListWindow::RedoClick), {'Z', kShift | kCtrl});
+    UndoMenu->SetEnabled(false);
+    RedoMenu->SetEnabled(false);
     separator(edit);
-    Find1 = item(edit, "Find", cmd(&TForm1::Find1Click), {'F', kCtrl});
-    FindNext1 = item(edit, "Find Next", cmd(&TForm1::FindNext1Click), {VK_F3, kNoMods});
+    FindMenu = item(edit, "Find", cmd(&ListWindow::FindClick), {'F', kCtrl});
+    FindNextMenu = item(edit, "Find Next", cmd(&ListWindow::FindNextClick), {VK_F3, kNoMods});
     separator(edit);
-    Cut1 = item(edit, "Cut Item", cmd(&TForm1::Cut1Click), {'X', kShift | kCtrl});
-    Copy1 = item(edit, "Copy Item", cmd(&TForm1::Copy1Click), {'C', kShift | kCtrl});
-    Paste1 = item(edit, "Paste Item", cmd(&TForm1::Paste1Click), {'V', kShift | kCtrl});
+    CutItemMenu = item(edit, "Cut Item", cmd(&ListWindow::CutItemClick), {'X', kShift | kCtrl});
+    CopyItemMenu = item(edit, "Copy Item", cmd(&ListWindow::CopyItemClick), {'C', kShift | kCtrl});
+    PasteItemMenu =
+        item(edit, "Paste Item", cmd(&ListWindow::PasteItemClick), {'V', kShift | kCtrl});
     separator(edit);
-    CopytoClipboard1 =
-        item(edit, "Copy all items to Clipboard", cmd(&TForm1::CopytoClipboard1Click));
+    CopyAllMenu = item(edit, "Copy all items to Clipboard", cmd(&ListWindow::CopyAllClick));
 
-    MenuItem& items = MainMenu1.Add(named("Item"));
-    NewItem1 = item(items, "New Item", cmd(&TForm1::NewBtnClick), {VK_INSERT, kNoMods});
-    NewSubItem1 =
-        item(items, "New Sub-item     ", cmd(&TForm1::NewSubBtnClick), {VK_INSERT, kCtrl});
-    EditItem1 = item(items, "Edit Item", cmd(&TForm1::EditBtnClick), {VK_F2, kNoMods});
-    DeleteItem1 = item(items, "Delete Item", cmd(&TForm1::DelBtnClick), {VK_DELETE, kCtrl});
-    DuplicateItem1 = item(items, "Duplicate Item", cmd(&TForm1::DuplicateItem1Click), {'D', kCtrl});
+    MenuItem& items = MenuBar.Add(named("Item"));
+    NewItemMenu = item(items, "New Item", cmd(&ListWindow::NewItemClick), {VK_INSERT, kNoMods});
+    NewSubItemMenu =
+        item(items, "New Sub-item     ", cmd(&ListWindow::NewSubItemClick), {VK_INSERT, kCtrl});
+    EditItemMenu = item(items, "Edit Item", cmd(&ListWindow::EditItemClick), {VK_F2, kNoMods});
+    DeleteItemMenu =
+        item(items, "Delete Item", cmd(&ListWindow::DeleteItemClick), {VK_DELETE, kCtrl});
+    DuplicateItemMenu =
+        item(items, "Duplicate Item", cmd(&ListWindow::DuplicateItemClick), {'D', kCtrl});
     separator(items);
-    Moveup1 = item(items, "Move up", cmd(&TForm1::UpBtnClick), {VK_UP, kCtrl});
-    MoveDown1 = item(items, "Move down", cmd(&TForm1::DownBtnClick), {VK_DOWN, kCtrl});
-    Level1 = item(items, "Level ->", cmd(&TForm1::RightBtnClick), {VK_RIGHT, kCtrl});
-    Level2 = item(items, "Level <-", cmd(&TForm1::LeftBtnClick), {VK_LEFT, kCtrl});
+    MoveUpMenu = item(items, "Move up", cmd(&ListWindow::MoveUpClick), {VK_UP, kCtrl});
+    MoveDownMenu = item(items, "Move down", cmd(&ListWindow::MoveDownClick), {VK_DOWN, kCtrl});
+    LevelInMenu = item(items, "Level ->", cmd(&ListWindow::LevelInClick), {VK_RIGHT, kCtrl});
+    LevelOutMenu = item(items, "Level <-", cmd(&ListWindow::LevelOutClick), {VK_LEFT, kCtrl});
     separator(items);
-    ExpandAll1 = item(items, "Expand All", cmd(&TForm1::Button9Click));
-    CollapseAll1 = item(items, "Collapse All", cmd(&TForm1::Button10Click));
+    ExpandAllMenu = item(items, "Expand All", cmd(&ListWindow::ExpandAllClick));
+    CollapseAllMenu = item(items, "Collapse All", cmd(&ListWindow::CollapseAllClick));
 
-    MenuItem& category = MainMenu1.Add(named("Category"));
+    MenuItem& category = MenuBar.Add(named("Category"));
     for (int n = 1; n <= core::kCategoryCount; ++n) {
         MenuItemParams p;
         p.caption = "Category " + std::to_string(n);
@@ -227,46 +229,48 @@ void TForm1::CreateMenus() {
         p.radioItem = true;
         p.groupIndex = 1;
         p.shortcut = {static_cast<UINT>('0' + n), kCtrl};
-        p.onClick = [this](MenuItem& sender) { Priority11Click(sender); };
-        Priority[n] = &category.Add(std::move(p));
+        p.onClick = [this](MenuItem& sender) { CategoryMenuClick(sender); };
+        CategoryMenu[n] = &category.Add(std::move(p));
         MenuItemParams q;
         q.caption = "Category " + std::to_string(n);
         q.tag = n;
         q.radioItem = true;
         q.groupIndex = 1;
-        q.onClick = [this](MenuItem& sender) { PopPriority11Click(sender); };
-        PopPriority[n] = &PopupMenu1.Add(std::move(q));
+        q.onClick = [this](MenuItem& sender) { ContextCategoryClick(sender); };
+        ContextCategoryMenu[n] = &ContextMenu.Add(std::move(q));
     }
 
-    MenuItem& options = MainMenu1.Add(named("Options"));
+    MenuItem& options = MenuBar.Add(named("Options"));
     {
         MenuItemParams p;
         p.caption = "Show Toolbar";
         p.autoCheck = true;
         p.checked = true;
-        p.onClick = cmd(&TForm1::ShowToolbar1Click);
-        ShowToolbar1 = &options.Add(std::move(p));
+        p.onClick = cmd(&ListWindow::ShowToolbarClick);
+        ShowToolbarMenu = &options.Add(std::move(p));
     }
     {
         MenuItemParams p;
         p.caption = "Show File Name in Title Bar";
         p.checked = true;
-        p.onClick = cmd(&TForm1::ShowFilename1Click);
-        ShowFilename1 = &options.Add(std::move(p));
+        p.onClick = cmd(&ListWindow::ShowFileNameClick);
+        ShowFileNameMenu = &options.Add(std::move(p));
     }
-    Options2 = item(options, "Preferences...", cmd(&TForm1::Options1Click), {'P', kCtrl});
+    PreferencesMenu =
+        item(options, "Preferences...", cmd(&ListWindow::PreferencesClick), {'P', kCtrl});
 
-    MenuItem& help = MainMenu1.Add(named("Help"));
-    Documentation1 = item(help, "Help File...", cmd(&TForm1::Documentation1Click));
-    keyboardShortcuts1 = item(help, "Keyboard Shortcuts...", cmd(&TForm1::keyboardShortcuts1Click));
-    Website1 = item(help, "Go to Website...", cmd(&TForm1::Website1Click));
+    MenuItem& help = MenuBar.Add(named("Help"));
+    HelpContentsMenu = item(help, "Help File...", cmd(&ListWindow::HelpContentsClick));
+    KeyboardShortcutsMenu =
+        item(help, "Keyboard Shortcuts...", cmd(&ListWindow::KeyboardShortcutsClick));
+    WebSiteMenu = item(help, "Go to Website...", cmd(&ListWindow::WebSiteClick));
     separator(help);
-    About1 = item(help, "About...", cmd(&TForm1::About1Click));
+    AboutMenu = item(help, "About...", cmd(&ListWindow::AboutClick));
 
-    SetMenu(&MainMenu1);
+    SetMenu(&MenuBar);
 }
 
-void TForm1::FormCreate() {
+void ListWindow::FormCreate() {
     // 1. Minimizing hides the window: our procedure goes in front of the form's own.
     hook_.Install(Handle());
     // 2. The help file beside the program.
@@ -288,9 +292,9 @@ void TForm1::FormCreate() {
     }
     // 7. The category menus.
     for (int n = 1; n <= core::kCategoryCount; ++n)
-        SetPriorityMenuItem(*Priority[n], n);
+        SetPriorityMenuItem(*CategoryMenu[n], n);
     for (int n = 1; n <= core::kCategoryCount; ++n)
-        SetPriorityMenuItem(*PopPriority[n], n);
+        SetPriorityMenuItem(*ContextCategoryMenu[n], n);
     // 8. The command line: a list file to open, or a preferences file to load.
     const std::string& a = env_.argument;
     if (!a.empty()) {
@@ -311,12 +315,12 @@ void TForm1::FormCreate() {
     App().SetHintHidePause(8000);
 }
 
-void TForm1::ApplySetting(std::string_view name, const core::Settings& s) {
+void ListWindow::ApplySetting(std::string_view name, const core::Settings& s) {
     if (name == "FontName" || name == "FontSize") {
-        winui::FontSpec font = TV.GetFont();
+        winui::FontSpec font = Tree.GetFont();
         font.name = s.FontName;
         font.size = s.FontSize;
-        TV.SetFont(font);
+        Tree.SetFont(font);
     } else if (name == "CurrentFile") {
         CurrentFile = s.CurrentFile;
     } else if (name == "Maximized" || name == "Top" || name == "Left" || name == "Width" ||
@@ -324,29 +328,29 @@ void TForm1::ApplySetting(std::string_view name, const core::Settings& s) {
         SetBounds({s.Left, s.Top, s.Width, s.Height});
         if (name == "Maximized" && s.Maximized) SetMaximized(true);
     } else if (name == "ShowToolBar") {
-        ShowToolbar1->SetChecked(s.ShowToolBar);
-        Panel1.SetVisible(s.ShowToolBar);
+        ShowToolbarMenu->SetChecked(s.ShowToolBar);
+        Toolbar.SetVisible(s.ShowToolBar);
         LayoutControls();
     } else if (name == "ShowFilename") {
-        ShowFilename1->SetChecked(s.ShowFilename);
+        ShowFileNameMenu->SetChecked(s.ShowFilename);
     } else if (name == "OpenDir1") {
-        OpenDialog1.initialDir = s.OpenDir1;
+        OpenListDialog.initialDir = s.OpenDir1;
     } else if (name == "OpenDir2") {
-        OpenDialog2.initialDir = s.OpenDir2;
+        OpenTextDialog.initialDir = s.OpenDir2;
     } else if (name == "SaveDir1") {
-        SaveDialog1.initialDir = s.SaveDir1;
+        SaveListDialog.initialDir = s.SaveDir1;
     } else if (name == "SaveDir2") {
-        SaveDialog2.initialDir = s.SaveDir2;
+        SaveTextDialog.initialDir = s.SaveDir2;
     } else if (name == "BackColor") {
-        TV.SetBackColor(static_cast<COLORREF>(s.BackColor) & 0xFFFFFF);
+        Tree.SetBackColor(static_cast<COLORREF>(s.BackColor) & 0xFFFFFF);
     } else if (name == "Timer") {
         // A negative interval (a hand-edited store) is taken as "never".
-        Timer1.SetInterval(s.Timer > 0 ? static_cast<UINT>(s.Timer) : 0);
-        Timer1.SetEnabled(true);
+        AutosaveTimer.SetInterval(s.Timer > 0 ? static_cast<UINT>(s.Timer) : 0);
+        AutosaveTimer.SetEnabled(true);
     }
 }
 
-void TForm1::InitialLoad(const std::string& argument) {
+void ListWindow::InitialLoad(const std::string& argument) {
     listFile_ = {CurrentFile};
     if (!winui::FileExists(CurrentFile)) return;
     try {
@@ -356,13 +360,13 @@ void TForm1::InitialLoad(const std::string& argument) {
         // whole at the next start: the list keeps its file (stored at the close, tried again at
         // the next start), but no unattended save may write what was read (perhaps nothing) over
         // it. That holds before the error box, whose message loop runs the autosave.
-        listFile_.unreadList = core::WriteSnapshot(TV, Settings.NewItemPriority);
+        listFile_.unreadList = core::WriteSnapshot(Tree, Settings.NewItemPriority);
         fileErrorShown_ = true;
         App().ShowException(e);
         fileErrorShown_ = false;
     }
-    if (Settings.TopItem >= 0 && Settings.TopItem < TV.Count())
-        TV.SetTopItem(TV.NodeAt(Settings.TopItem));
+    if (Settings.TopItem >= 0 && Settings.TopItem < Tree.Count())
+        Tree.SetTopItem(Tree.NodeAt(Settings.TopItem));
     History.ResetHistory();
     if (!argument.empty()) {
         Show();
@@ -370,11 +374,11 @@ void TForm1::InitialLoad(const std::string& argument) {
     }
 }
 
-void TForm1::UpdateTitle() {
-    SetCaption(ListWindowTitle(CurrentFile, ShowFilename1->Checked()));
+void ListWindow::UpdateTitle() {
+    SetCaption(ListWindowTitle(CurrentFile, ShowFileNameMenu->Checked()));
 }
 
-unsigned TForm1::HotKeyModifiers() const {
+unsigned ListWindow::HotKeyModifiers() const {
     unsigned mods = 0;
     if (Settings.HotCtrl) mods |= MOD_CONTROL;
     if (Settings.HotShift) mods |= MOD_SHIFT;
@@ -382,62 +386,62 @@ unsigned TForm1::HotKeyModifiers() const {
     return mods;
 }
 
-void TForm1::ReleaseGlobalHotKey() {
+void ListWindow::ReleaseGlobalHotKey() {
     if (env_.hotKeyWindow) ::UnregisterHotKey(env_.hotKeyWindow, kHotKeyId);
 }
 
-void TForm1::RegisterGlobalHotKey() {
+void ListWindow::RegisterGlobalHotKey() {
     if (env_.hotKeyWindow)
         ::RegisterHotKey(env_.hotKeyWindow, kHotKeyId, HotKeyModifiers(),
                          static_cast<UINT>(Settings.HotVirtKey));
 }
 
-void TForm1::Options1Click() {
-    Edit1Exit();
+void ListWindow::PreferencesClick() {
+    CommitEdit();
     ReleaseGlobalHotKey();
-    if (!Form2) {
+    if (!PreferencesForm) {
         RegisterGlobalHotKey();
         return;
     }
-    if (Form2->IsVisible()) {
+    if (PreferencesForm->IsVisible()) {
         // Shown from the tray menu already: it comes forward, and registers the hot key again
         // when it closes.
-        ::SetForegroundWindow(Form2->Handle());
+        ::SetForegroundWindow(PreferencesForm->Handle());
         return;
     }
-    Form2->ShowModal();
+    PreferencesForm->ShowModal();
     RegisterGlobalHotKey();
 }
 
 // --- closing ---
 
-void TForm1::CollectSettings() {
-    Settings.FontName = TV.GetFont().name;
-    Settings.FontSize = TV.GetFont().size;
+void ListWindow::CollectSettings() {
+    Settings.FontName = Tree.GetFont().name;
+    Settings.FontSize = Tree.GetFont().size;
     winui::Rect b = Bounds();
     Settings.Top = b.top;
     Settings.Left = b.left;
     Settings.Width = b.width;
     Settings.Height = b.height;
     Settings.Maximized = IsMaximized();
-    Settings.ShowToolBar = ShowToolbar1->Checked();
-    Settings.ShowFilename = ShowFilename1->Checked();
+    Settings.ShowToolBar = ShowToolbarMenu->Checked();
+    Settings.ShowFilename = ShowFileNameMenu->Checked();
     Settings.CurrentFile = CurrentFile;
-    Settings.OpenDir1 = FolderPart(OpenDialog1.fileName);
-    Settings.OpenDir2 = FolderPart(OpenDialog2.fileName);
-    Settings.SaveDir1 = FolderPart(SaveDialog1.fileName);
-    Settings.SaveDir2 = FolderPart(SaveDialog2.fileName);
-    Settings.BackColor = static_cast<core::Color>(TV.BackColor());
-    Settings.Timer = static_cast<int32_t>(Timer1.Interval());
+    Settings.OpenDir1 = FolderPart(OpenListDialog.fileName);
+    Settings.OpenDir2 = FolderPart(OpenTextDialog.fileName);
+    Settings.SaveDir1 = FolderPart(SaveListDialog.fileName);
+    Settings.SaveDir2 = FolderPart(SaveTextDialog.fileName);
+    Settings.BackColor = static_cast<core::Color>(Tree.BackColor());
+    Settings.Timer = static_cast<int32_t>(AutosaveTimer.Interval());
     Settings.TopItem = TopIndex();
 }
 
-void TForm1::FormCloseQuery() {
-    if (TV.Count() > 0) {
+void ListWindow::FormCloseQuery() {
+    if (Tree.Count() > 0) {
         // Save, except that another version of the file is never written over unasked.
-        Edit1Exit();
+        CommitEdit();
         if (CurrentFile.empty())
-            SaveAs1Click();
+            SaveAsClick();
         else
             SaveUnattended();
     }
@@ -445,7 +449,7 @@ void TForm1::FormCloseQuery() {
     core::WriteSettings(store_, Settings);
 }
 
-void TForm1::CloseQuery(bool& canClose) {
+void ListWindow::CloseQuery(bool& canClose) {
     try {
         FormCloseQuery();
     } catch (const std::exception& e) {
@@ -454,12 +458,12 @@ void TForm1::CloseQuery(bool& canClose) {
     }
 }
 
-void TForm1::OnClose(winui::CloseAction& action) {
+void ListWindow::OnClose(winui::CloseAction& action) {
     action = winui::CloseAction::Hide;
 }
 
-void TForm1::Exit1Click() {
-    Edit1Exit();
+void ListWindow::ExitClick() {
+    CommitEdit();
     FormCloseQuery();
     if (env_.terminate)
         env_.terminate();
@@ -467,38 +471,38 @@ void TForm1::Exit1Click() {
         App().Terminate();
 }
 
-void TForm1::MinimizetoTray1Click() {
-    Edit1Exit();
+void ListWindow::MinimizeToTrayClick() {
+    CommitEdit();
     Hide();
 }
 
-void TForm1::ShowToolbar1Click() {
-    Edit1Exit();
-    Panel1.SetVisible(ShowToolbar1->Checked());
+void ListWindow::ShowToolbarClick() {
+    CommitEdit();
+    Toolbar.SetVisible(ShowToolbarMenu->Checked());
     LayoutControls();
 }
 
-void TForm1::ShowFilename1Click() {
-    Edit1Exit();
-    ShowFilename1->SetChecked(!ShowFilename1->Checked());
+void ListWindow::ShowFileNameClick() {
+    CommitEdit();
+    ShowFileNameMenu->SetChecked(!ShowFileNameMenu->Checked());
     UpdateTitle();
 }
 
 // --- layout and window procedure ---
 
-void TForm1::OnSize(int, int) {
+void ListWindow::OnSize(int, int) {
     LayoutControls();
 }
 
-void TForm1::LayoutControls() {
-    if (!TV.Handle()) return;
+void ListWindow::LayoutControls() {
+    if (!Tree.Handle()) return;
     SIZE c = ClientSize();
-    int top = Panel1.Visible() ? kToolbarHeight : 0;
-    Panel1.SetBounds({0, 0, c.cx, kToolbarHeight});
-    TV.SetBounds({0, top, c.cx, c.cy > top ? c.cy - top : 0});
+    int top = Toolbar.Visible() ? kToolbarHeight : 0;
+    Toolbar.SetBounds({0, 0, c.cx, kToolbarHeight});
+    Tree.SetBounds({0, top, c.cx, c.cy > top ? c.cy - top : 0});
 }
 
-LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     // A message kept for the user comes once the window is on the screen.
     if (msg == WM_SHOWWINDOW && wp && !pendingNotice_.empty())
         ::PostMessageA(Handle(), kNoticeMessage, 0, 0);
@@ -508,26 +512,26 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     // The window passes the focus on to the control the user works in: the open editor, else the
     // tree, so keys reach the list as soon as the window shows.
-    if (msg == WM_SETFOCUS && TV.Handle()) {
-        if (Editing && Edit1.Visible())
-            Edit1.SetFocus();
+    if (msg == WM_SETFOCUS && Tree.Handle()) {
+        if (Editing && ItemEditor.Visible())
+            ItemEditor.SetFocus();
         else
-            TV.SetFocus();
+            Tree.SetFocus();
         return 0;
     }
     return Form::WndProc(msg, wp, lp);
 }
 
-LRESULT TForm1::Edit1Hook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListWindow::ItemEditorHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = hook.Previous(msg, wp, lp);
     if (msg == WM_KILLFOCUS) {
         HWND to = reinterpret_cast<HWND>(wp);
-        if (to && ::IsChild(Handle(), to)) winui::Guard([this] { Edit1Exit(); });
+        if (to && ::IsChild(Handle(), to)) winui::Guard([this] { CommitEdit(); });
     }
     return result;
 }
 
-LRESULT TForm1::WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListWindow::WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_SYSCOMMAND && wp == SC_MINIMIZE) {
         Hide();
         return 0;
@@ -537,37 +541,37 @@ LRESULT TForm1::WindowHook(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
 
 // --- what the history asks of the window ---
 
-void TForm1::ClearCutMarks() {
+void ListWindow::ClearCutMarks() {
     // Every change to the list takes a snapshot first, which ends the cut: while it is pending the
     // marked items are exactly the subtree at CutIndex.
-    if (CutIndex >= 0 && CutIndex < TV.Count())
-        core::SetSubtreeCutMarks(TV, TV.NodeAt(CutIndex), false);
+    if (CutIndex >= 0 && CutIndex < Tree.Count())
+        core::SetSubtreeCutMarks(Tree, Tree.NodeAt(CutIndex), false);
     CutIndex = -1;
 }
 
-void TForm1::SetUndoEnabled(bool enabled) {
-    Undo1->SetEnabled(enabled);
+void ListWindow::SetUndoEnabled(bool enabled) {
+    UndoMenu->SetEnabled(enabled);
 }
-void TForm1::SetRedoEnabled(bool enabled) {
-    Redo1->SetEnabled(enabled);
-}
-
-int TForm1::TopIndex() {
-    return TV.Count() > 0 ? TV.IndexOf(TV.TopItem()) : -1;
+void ListWindow::SetRedoEnabled(bool enabled) {
+    RedoMenu->SetEnabled(enabled);
 }
 
-void TForm1::MakeVisible(int index) {
-    TV.EnsureVisible(TV.NodeAt(index));
+int ListWindow::TopIndex() {
+    return Tree.Count() > 0 ? Tree.IndexOf(Tree.TopItem()) : -1;
 }
 
-void TForm1::Repaint() {
-    TV.Invalidate();
+void ListWindow::MakeVisible(int index) {
+    Tree.EnsureVisible(Tree.NodeAt(index));
 }
 
-void TForm1::UndoBtnClick() {
+void ListWindow::Repaint() {
+    Tree.Invalidate();
+}
+
+void ListWindow::UndoClick() {
     History.Undo();
 }
 
-void TForm1::Redo1Click() {
+void ListWindow::RedoClick() {
     History.Redo();
 }

@@ -1,8 +1,8 @@
-#include "tray/TrayUnit.h"
+#include "tray/TrayWindow.h"
 
 #include "core/Settings.h"
 #include "listwindow/AboutBox.h"
-#include "listwindow/Unit1.h"
+#include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
 #include "winui/Dialogs.h"
@@ -25,47 +25,47 @@ unsigned Modifiers(bool ctrl, bool shift, bool alt) {
 
 } // namespace
 
-TTrayForm::TTrayForm(core::SettingsStore& store, std::string argument)
+TrayWindow::TrayWindow(core::SettingsStore& store, std::string argument)
     : store_(store), argument_(std::move(argument)) {}
 
-TTrayForm::~TTrayForm() {
+TrayWindow::~TrayWindow() {
     hook_.Uninstall();
     if (Handle()) ::DestroyWindow(Handle());
 }
 
-bool TTrayForm::Create() {
+bool TrayWindow::Create() {
     winui::FormParams p;
     p.caption = "TrayForm";
     p.style = WS_OVERLAPPED;
     Form::Create(p);
     App().SetMainForm(this);
 
-    auto item = [this](const char* caption, void (TTrayForm::*f)()) {
+    auto item = [this](const char* caption, void (TrayWindow::*f)()) {
         winui::MenuItemParams mp;
         mp.caption = caption;
         if (f) mp.onClick = [this, f](winui::MenuItem&) { (this->*f)(); };
-        return &PopupMenu1.Add(std::move(mp));
+        return &TrayMenu.Add(std::move(mp));
     };
-    Display1 = item("Display Todo List", &TTrayForm::TrayIcon1Click);
-    Display1->SetDefault(true);
-    Properties1 = item("Properties", &TTrayForm::Properties1Click);
-    About1 = item("About", &TTrayForm::About1Click);
+    DisplayMenu = item("Display Todo List", &TrayWindow::IconClick);
+    DisplayMenu->SetDefault(true);
+    PreferencesMenu = item("Properties", &TrayWindow::PreferencesClick);
+    AboutMenu = item("About", &TrayWindow::AboutClick);
     item("-", nullptr);
-    Exit1 = item("Exit Completely", &TTrayForm::Exit1Click);
+    ExitMenu = item("Exit Completely", &TrayWindow::ExitClick);
 
     // The icon is added first, empty, then given its picture and tip.
-    TrayIcon1.SetActive(true);
-    TrayIcon1.SetIcon(::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON)));
-    TrayIcon1.SetToolTip("Tyvo To-do List");
-    TrayIcon1.OnClick = [this](TTrayIcon&) { winui::Guard([this] { TrayIcon1Click(); }); };
+    Icon.SetActive(true);
+    Icon.SetIcon(::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON)));
+    Icon.SetToolTip("Tyvo To-do List");
+    Icon.OnClick = [this](TrayIcon&) { winui::Guard([this] { IconClick(); }); };
     // The chosen command runs inside the icon's window procedure: no error may leave it.
-    TrayIcon1.PopupMenu = [this](int x, int y) {
-        winui::Guard([&] { PopupMenu1.Popup(TrayIcon1.Handle(), POINT{x, y}); });
+    Icon.PopupMenu = [this](int x, int y) {
+        winui::Guard([&] { TrayMenu.Popup(Icon.Handle(), POINT{x, y}); });
     };
     return FormCreate();
 }
 
-bool TTrayForm::FormCreate() {
+bool TrayWindow::FormCreate() {
     DisplayMsg = ::RegisterWindowMessageA("TyvoTodoListDisplay");
     CloseMsg = ::RegisterWindowMessageA("TyvoTodoListClose");
 
@@ -81,7 +81,7 @@ bool TTrayForm::FormCreate() {
                 if (::WaitForSingleObject(mutex, wait) != WAIT_TIMEOUT) break;
             }
         } else {
-            TrayIcon1.SetActive(false);
+            Icon.SetActive(false);
             winui::dialogs().MessageDlg("Tyvo To-do List is already running!", "Warning",
                                         winui::MsgType::Warning, winui::MsgButtons::OK);
             ::SendMessageA(HWND_BROADCAST, DisplayMsg, 0, 0);
@@ -102,54 +102,54 @@ bool TTrayForm::FormCreate() {
     return true;
 }
 
-void TTrayForm::TrayIcon1Click() {
-    if (!Form1) return;
-    Form1->Show();
-    ::SetForegroundWindow(Form1->Handle());
+void TrayWindow::IconClick() {
+    if (!listWindow_) return;
+    listWindow_->Show();
+    ::SetForegroundWindow(listWindow_->Handle());
     App().BringToFront();
 }
 
-void TTrayForm::Properties1Click() {
+void TrayWindow::PreferencesClick() {
     // Without waiting: the dialog releases the hot key while it is active and registers it again
     // when it closes.
-    if (!Form2) return;
-    Form2->Show();
+    if (!preferences_) return;
+    preferences_->Show();
     App().BringToFront();
 }
 
 // The about box alone: the list window stays as it is.
-void TTrayForm::About1Click() {
-    if (AboutForm) AboutForm->ShowModal();
+void TrayWindow::AboutClick() {
+    if (aboutBox_) aboutBox_->ShowModal();
 }
 
-void TTrayForm::Exit1Click() {
-    if (Form1) Form1->FormCloseQuery();
+void TrayWindow::ExitClick() {
+    if (listWindow_) listWindow_->FormCloseQuery();
     Close();
 }
 
-void TTrayForm::CloseRequest() {
+void TrayWindow::CloseRequest() {
     // A request that comes while one is handled (in the error box of a save that failed, say) has
     // its answer in that one.
     if (closing_) return;
     closing_ = true;
     winui::Guard([this] {
-        if (Form1) Form1->FormCloseQuery();
+        if (listWindow_) listWindow_->FormCloseQuery();
         Close();
     });
     closing_ = false;
 }
 
-void TTrayForm::SessionEnding() {
+void TrayWindow::SessionEnding() {
     if (sessionSaved_) return;
     sessionSaved_ = true;
     winui::Guard([this] {
-        if (Form1) Form1->FormCloseQuery();
+        if (listWindow_) listWindow_->FormCloseQuery();
     });
 }
 
-LRESULT TTrayForm::TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_HOTKEY) winui::Guard([this] { TrayIcon1Click(); });
-    if (msg == DisplayMsg) winui::Guard([this] { TrayIcon1Click(); });
+LRESULT TrayWindow::TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_HOTKEY) winui::Guard([this] { IconClick(); });
+    if (msg == DisplayMsg) winui::Guard([this] { IconClick(); });
     if (msg == CloseMsg) CloseRequest();
     // The tray form is the main form, so nothing else saves the list when Windows ends the
     // session: do what "Exit Completely" does.
