@@ -4,6 +4,7 @@
 #include "core/ListFile.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
+#include "winui/DialogControls.h"
 #include "winui/FileIO.h"
 
 #include <windows.h>
@@ -386,14 +387,38 @@ unsigned ListWindow::HotKeyModifiers() const {
     return mods;
 }
 
-void ListWindow::ReleaseGlobalHotKey() {
-    if (env_.hotKeyWindow) ::UnregisterHotKey(env_.hotKeyWindow, kHotKeyId);
+winui::ShortCut HotKeyShortCutOf(int32_t key, bool ctrl, bool shift, bool alt) {
+    if (key <= 0 || key > 255) return {};
+    unsigned mods = winui::kNoMods;
+    if (ctrl) mods |= winui::kCtrl;
+    if (shift) mods |= winui::kShift;
+    if (alt) mods |= winui::kAlt;
+    return {static_cast<UINT>(key), mods};
 }
 
-void ListWindow::RegisterGlobalHotKey() {
-    if (env_.hotKeyWindow)
-        ::RegisterHotKey(env_.hotKeyWindow, kHotKeyId, HotKeyModifiers(),
-                         static_cast<UINT>(Settings.HotVirtKey));
+std::string HotKeyInUseText(winui::ShortCut key) {
+    return winui::HotKeyText(key) + " is in use by another program";
+}
+
+winui::ShortCut ListWindow::HotKeyShortCut() const {
+    return HotKeyShortCutOf(Settings.HotVirtKey, Settings.HotCtrl, Settings.HotShift,
+                            Settings.HotAlt);
+}
+
+void ListWindow::ReleaseGlobalHotKey() {
+    if (env_.hotKey) env_.hotKey->Release();
+}
+
+bool ListWindow::RegisterGlobalHotKey() {
+    return !env_.hotKey || env_.hotKey->Register(HotKeyShortCut());
+}
+
+bool ListWindow::TryGlobalHotKey() {
+    return !env_.hotKey || env_.hotKey->Try(HotKeyShortCut());
+}
+
+winui::ShortCut ListWindow::HotKeyRefused() const {
+    return env_.hotKey ? env_.hotKey->Refused() : winui::ShortCut{};
 }
 
 void ListWindow::PreferencesClick() {

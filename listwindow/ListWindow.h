@@ -10,6 +10,7 @@
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 #include "winui/Form.h"
+#include "winui/GlobalHotKey.h"
 #include "winui/Menu.h"
 #include "winui/Printing.h"
 #include "winui/Timer.h"
@@ -35,8 +36,8 @@ struct ListWindowEnv {
     std::function<void(const std::string& exePath)> writeAutoRun;
     // Ends the program ("Exit Completely", after the close query).
     std::function<void()> terminate;
-    // The window that owns the global hot key (the hidden main form's); none: no hot key.
-    HWND hotKeyWindow = nullptr;
+    // The global hot key, on the hidden main form's window; none: no hot key.
+    winui::GlobalHotKey* hotKey = nullptr;
 };
 
 // The identifier of the global hot key on its window.
@@ -106,10 +107,18 @@ public:
     // --- lifecycle ---
     void UpdateTitle();
     unsigned HotKeyModifiers() const;
-    // The global hot key on the hidden main form's window: released, or registered with the
-    // list window's HotCtrl, HotShift, HotAlt and HotVirtKey (a refusal is not reported).
+    // The list window's HotCtrl, HotShift, HotAlt and HotVirtKey as a key; a code above 255 is
+    // no key.
+    winui::ShortCut HotKeyShortCut() const;
+    // The global hot key on the hidden main form's window: released, or registered with
+    // HotKeyShortCut(). A refusal is kept by the hot key (HotKeyRefused) and shown in the tray
+    // icon's tip; Register returns false then.
     void ReleaseGlobalHotKey();
-    void RegisterGlobalHotKey();
+    bool RegisterGlobalHotKey();
+    // Whether HotKeyShortCut() can be registered now (asked without keeping it).
+    bool TryGlobalHotKey();
+    // The key the system refused at the last registration; empty when it took it.
+    winui::ShortCut HotKeyRefused() const;
     // The Options command: the preferences dialog, modally, with the hot key released meanwhile.
     void PreferencesClick();
     // Saves a non-empty list and writes every setting. Throws when saving fails (the close and
@@ -309,6 +318,12 @@ private:
     ProcHook hook_{*this, &ListWindow::WindowHook};
     ProcHook editorHook_{*this, &ListWindow::ItemEditorHook};
 };
+
+// The stored hot key values as a key with modifiers; a code outside 1 to 255 is no key.
+winui::ShortCut HotKeyShortCutOf(int32_t key, bool ctrl, bool shift, bool alt);
+// What the tray icon's tip and the preferences dialog say of a hot key that another program
+// holds: "Ctrl + / is in use by another program".
+std::string HotKeyInUseText(winui::ShortCut key);
 
 // The caption UpdateTitle gives for a file and the "Show File Name in Title Bar" check mark.
 std::string ListWindowTitle(const std::string& currentFile, bool showFilename);

@@ -24,6 +24,7 @@ constexpr COLORREF kPanelColor = 0xECF2F4;
 constexpr COLORREF kSelectedRowColor = 0xFFE1C4;
 constexpr COLORREF kHotRowColor = 0xFFF4EC; // a pale tint of the selected row's colour
 constexpr COLORREF kHeadingColor = RGB(0, 0, 128);
+constexpr COLORREF kWarningColor = RGB(176, 0, 0);
 
 const char* const kPageNames[] = {"General", "Appearance", "Categories", "New Items",
                                   "Save / Load"};
@@ -34,6 +35,16 @@ constexpr int kPageHelp[kPageCount] = {100, 200, 400, 300, 500};
 // Within a page.
 constexpr int kLeft = 16;
 constexpr int kFieldWidth = 200;
+constexpr int kStatusGap = 8; // between the hot key field and its status
+
+// The General page's rows below the hot key field, at their tops when the field's status takes
+// no more room than the field.
+constexpr int kAutoRunTop = 108, kEscapeTop = 134, kAutoSaveLabelTop = 172, kAutoSaveTop = 190;
+
+// After "Ctrl + / is in use by another program", when Apply cannot register the key.
+const char* const kHotKeyInUseAdvice =
+    ", so it cannot show Tyvo To-do List. Choose another Application Shortcut, or close that "
+    "program and apply again.";
 
 const char* const kPrefsFilter = "Tyvo To-do List Preferences Files (*.tyf)|*.tyf";
 
@@ -54,16 +65,6 @@ private:
     bool& flag_;
     bool old_;
 };
-
-// The hot key field's value for the stored key: a key above 255 (or below 0) is no key.
-winui::ShortCut HotKeyValue(int32_t key, bool ctrl, bool shift, bool alt) {
-    if (key <= 0 || key > 255) return {};
-    unsigned mods = winui::kNoMods;
-    if (ctrl) mods |= winui::kCtrl;
-    if (shift) mods |= winui::kShift;
-    if (alt) mods |= winui::kAlt;
-    return {static_cast<UINT>(key), mods};
-}
 
 } // namespace
 
@@ -150,19 +151,19 @@ void PreferencesDialog::CreateFrame() {
         const char* caption;
         Rect bounds;
         int id;
-        void (PreferencesDialog::*click)();
+        std::function<void()> click;
     };
     // OK answers Enter (IDOK); Cancel has no IDCANCEL, so that Escape does nothing.
     const ButtonDef buttons[] = {
-        {&HelpButton, "Help", {16, 368, 75, 25}, 0, &PreferencesDialog::HelpClick},
-        {&OkButton, "OK", {272, 368, 75, 25}, IDOK, &PreferencesDialog::OkClick},
-        {&CancelButton, "Cancel", {368, 368, 75, 25}, 0, &PreferencesDialog::CancelClick},
-        {&ApplyButton, "Apply", {456, 368, 75, 25}, 0, &PreferencesDialog::ApplyClick},
+        {&HelpButton, "Help", {16, 368, 75, 25}, 0, [this] { HelpClick(); }},
+        {&OkButton, "OK", {272, 368, 75, 25}, IDOK, [this] { OkClick(); }},
+        {&CancelButton, "Cancel", {368, 368, 75, 25}, 0, [this] { CancelClick(); }},
+        {&ApplyButton, "Apply", {456, 368, 75, 25}, 0, [this] { ApplyClick(); }},
     };
     for (const ButtonDef& b : buttons) {
         b.button->Create(me, b.caption, b.bounds, b.id, b.id == IDOK);
         b.button->SetFont(dialogFont_);
-        b.button->OnClick = [this, f = b.click] { (this->*f)(); };
+        b.button->OnClick = b.click;
     }
     ApplyButton.SetEnabled(false);
 }
@@ -174,18 +175,23 @@ void PreferencesDialog::CreateGeneralPage(winui::Panel& page) {
     HotKeyField.Create(h, {kLeft, 66, kFieldWidth, 21});
     HotKeyField.SetFont(dialogFont_);
     HotKeyField.OnChange = [this] { EditDefaultNewChange(); };
+    HotKeyStatus.Create(h, "", {kLeft + kFieldWidth + kStatusGap, 66, 100, 14});
+    HotKeyStatus.SetFont(dialogFont_);
+    HotKeyStatus.SetTextColor(kWarningColor);
+    HotKeyStatus.SetVisible(false);
 
     winui::FontSpec bold{dialogFont_.name, dialogFont_.size, true};
-    CheckBoxAutoRun.Create(h, "Run automatically when Windows starts up", {kLeft, 108, 330, 18});
-    CheckBoxEscape.Create(h, "Press Escape to minimize", {kLeft, 134, 330, 18});
+    CheckBoxAutoRun.Create(h, "Run automatically when Windows starts up",
+                           {kLeft, kAutoRunTop, 330, 18});
+    CheckBoxEscape.Create(h, "Press Escape to minimize", {kLeft, kEscapeTop, 330, 18});
     for (winui::CheckBox* box : {&CheckBoxAutoRun, &CheckBoxEscape}) {
         box->SetFont(bold);
         box->OnClick = [this] { EditDefaultNewChange(); };
     }
 
-    MakeFieldLabel(AutoSaveLabel, page, "Auto save", 172);
+    MakeFieldLabel(AutoSaveLabel, page, "Auto save", kAutoSaveLabelTop);
     winui::ComboBoxParams cp;
-    cp.bounds = {kLeft, 190, kFieldWidth, 160};
+    cp.bounds = {kLeft, kAutoSaveTop, kFieldWidth, 160};
     cp.style = winui::ComboStyle::DropDown;
     CBAutoSave.Create(h, cp);
     CBAutoSave.SetFont(dialogFont_);
@@ -314,8 +320,9 @@ void PreferencesDialog::FormActivate() {
         NewItemCategoryBox.SetItemIndex(s.NewItemPriority - 1);
         // 8.
         ShowCategory();
-        // 9.
-        HotKeyField.SetValue(HotKeyValue(s.HotVirtKey, s.HotCtrl, s.HotShift, s.HotAlt));
+        // 9. With what the system said to the key when it was last registered.
+        HotKeyField.SetValue(HotKeyShortCutOf(s.HotVirtKey, s.HotCtrl, s.HotShift, s.HotAlt));
+        ShowHotKeyStatus();
         // 10.
         CheckBoxAutoRun.SetChecked(s.AutoRun);
         CheckBoxEscape.SetChecked(s.Escape);
@@ -390,6 +397,37 @@ void PreferencesDialog::FillCategoryBoxes() {
         int selected = box->ItemIndex();
         box->SetItems(names);
         box->SetItemIndex(box == &CategoryBox ? 0 : selected);
+    }
+}
+
+void PreferencesDialog::ShowHotKeyStatus() {
+    const winui::ShortCut refused = list_.HotKeyRefused();
+    HotKeyStatus.SetText(refused.empty() ? "" : HotKeyInUseText(refused));
+    HotKeyStatus.SetVisible(!refused.empty());
+    LayoutGeneralPage();
+}
+
+void PreferencesDialog::LayoutGeneralPage() {
+    RECT page{};
+    ::GetClientRect(::GetParent(HotKeyField.Handle()), &page);
+    const Rect field = HotKeyField.Bounds();
+    const int left = field.left + field.width + kStatusGap;
+    // The status's first line level with the field's text.
+    HotKeyStatus.SetBounds({left, field.top + 3, 0, 0});
+    HotKeyStatus.FitToText(page.right - kLeft / 2 - left);
+    // A status of more lines than the field is high pushes the rows below it down.
+    int below = 0;
+    if (HotKeyStatus.Visible()) {
+        const Rect status = HotKeyStatus.Bounds();
+        below = std::max(0, status.top + status.height + 8 - kAutoRunTop);
+    }
+    const std::pair<winui::Control*, int> rows[] = {{&CheckBoxAutoRun, kAutoRunTop},
+                                                    {&CheckBoxEscape, kEscapeTop},
+                                                    {&AutoSaveLabel, kAutoSaveLabelTop},
+                                                    {&CBAutoSave, kAutoSaveTop}};
+    for (auto [control, top] : rows) {
+        Rect b = control->Bounds();
+        if (b.top != top + below) control->SetBounds({b.left, top + below, b.width, b.height});
     }
 }
 
@@ -470,7 +508,7 @@ int PreferencesDialog::AutoSaveRow() const {
     return row >= 0 ? row : CBAutoSave.FindExact(CBAutoSave.Text());
 }
 
-void PreferencesDialog::ApplyClick() {
+bool PreferencesDialog::ApplyClick() {
     ListWindow& f = list_;
     // 1, 2.
     f.Tree.SetFont(LabelFont.GetFont());
@@ -510,13 +548,24 @@ void PreferencesDialog::ApplyClick() {
     }
     // 11.
     f.Tree.Invalidate();
+    // The key is registered when the dialog closes (it is released while the dialog is
+    // active); whether the system will take it is asked now, so that another can be chosen.
+    const bool hotKeyTaken = f.TryGlobalHotKey();
+    ShowHotKeyStatus();
     if (autoRunError) std::rethrow_exception(autoRunError);
+    if (!hotKeyTaken) {
+        winui::dialogs().MessageDlg(HotKeyInUseText(f.HotKeyShortCut()) + kHotKeyInUseAdvice,
+                                    "Warning", winui::MsgType::Warning, winui::MsgButtons::OK);
+        return false;
+    }
     // 12.
     ApplyButton.SetEnabled(false);
+    return true;
 }
 
 void PreferencesDialog::OkClick() {
-    if (ApplyButton.Enabled()) ApplyClick();
+    // A hot key that cannot be registered keeps the dialog open, so that another can be chosen.
+    if (ApplyButton.Enabled() && !ApplyClick()) return;
     Close();
 }
 
@@ -574,7 +623,7 @@ void PreferencesDialog::ShowValues(const core::PrefsValues& v) {
     BackColorSwatch.SetColor(static_cast<COLORREF>(v.BackColor) & 0xFFFFFF);
     WorkCats = v.Categories;
     EditDefaultNew.SetText(v.NewItemText);
-    HotKeyField.SetValue(HotKeyValue(v.HotVirtKey, v.HotCtrl, v.HotShift, v.HotAlt));
+    HotKeyField.SetValue(HotKeyShortCutOf(v.HotVirtKey, v.HotCtrl, v.HotShift, v.HotAlt));
     CheckBoxAutoRun.SetChecked(v.AutoRun);
     CheckBoxEscape.SetChecked(v.Escape);
     CBAutoSave.SetItemIndex(v.Timer >= 0 && v.Timer < core::kAutoSaveRows ? v.Timer : -1);

@@ -39,6 +39,9 @@ public:
     // --- General ---
     winui::Label GeneralHeading, ShortcutLabel, AutoSaveLabel;
     winui::HotKey HotKeyField;
+    // Beside the field, while another program holds the hot key: "Ctrl + / is in use by another
+    // program". Hidden otherwise.
+    winui::Label HotKeyStatus;
     winui::CheckBox CheckBoxAutoRun, CheckBoxEscape;
     winui::ComboBox CBAutoSave;
 
@@ -78,7 +81,9 @@ public:
     void BackColorClick();
     void AllBackgroundsClick();
     void EditDefaultNewChange();
-    void ApplyClick();
+    // False when the hot key it applied cannot be registered (the user was warned; Apply stays
+    // enabled so it can be tried again).
+    bool ApplyClick();
     void OkClick();
     void CancelClick();
     void HelpClick();
@@ -119,6 +124,9 @@ private:
     void FormCreate();
     void CreateFrame();
     void CreateGeneralPage(winui::Panel& page);
+    // The hot key status as the hot key stands, and the General page laid out around it.
+    void ShowHotKeyStatus();
+    void LayoutGeneralPage();
     void CreateAppearancePage(winui::Panel& page);
     void CreateCategoryPage(winui::Panel& page);
     void CreateNewItemsPage(winui::Panel& page);

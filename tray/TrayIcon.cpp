@@ -12,8 +12,12 @@ static_assert(IconDataSize == 88,
 #endif
 
 TrayIcon::ShellNotifyFunc TrayIcon::ShellNotify = &Shell_NotifyIconA;
+// Tries at 2, 6, 14, 30 and 60 seconds after the first.
+std::vector<UINT> TrayIcon::RetryDelays = {2000, 4000, 8000, 16000, 30000};
 
 namespace {
+
+constexpr UINT_PTR kRetryTimer = 1;
 
 HINSTANCE ThisModule() {
     HMODULE module = nullptr;
@@ -38,11 +42,19 @@ TrayIcon::TrayIcon() {
     // popup menu opens, which a message-only window cannot.
     FWindowHandle = CreateWindowExA(0, WindowClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     instance, this);
+    // A program run as administrator hears the shell's broadcast only when it lets it in.
+    ChangeWindowMessageFilterEx(FWindowHandle, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     FIconData.cbSize = IconDataSize;
     FIconData.hWnd = FWindowHandle;
 }
 
+UINT TrayIcon::TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+    return message;
+}
+
 TrayIcon::~TrayIcon() {
+    StopRetrying();
     if (FActive) RemoveIcon();
     if (FIcon) DestroyIcon(FIcon);
     if (FWindowHandle) {
@@ -54,10 +66,12 @@ TrayIcon::~TrayIcon() {
 void TrayIcon::SetActive(bool value) {
     if (value == FActive) return;
     FActive = value;
-    if (value)
-        AddIcon();
-    else
+    if (value) {
+        ShowIcon(0);
+    } else {
+        StopRetrying();
         RemoveIcon();
+    }
 }
 
 void TrayIcon::SetShowDesigning(bool) {
@@ -91,8 +105,24 @@ void TrayIcon::FillIconData() {
 bool TrayIcon::AddIcon() {
     FillIconData();
     bool added = ShellNotify(NIM_ADD, &FIconData);
+    // The shell also refuses to add an icon it has (one whose add it took but answered too late,
+    // or a "TaskbarCreated" that came while the icon was still there): then a modify succeeds
+    // and the icon is up to date.
+    if (!added) added = ShellNotify(NIM_MODIFY, &FIconData);
     if (FToolTip.empty()) PostMessageA(FWindowHandle, WM_REAPPLYTIP, 0, 0);
     return added;
+}
+
+void TrayIcon::ShowIcon(std::size_t attempt) {
+    StopRetrying();
+    if (AddIcon() || attempt >= RetryDelays.size()) return;
+    FRetryPending = SetTimer(FWindowHandle, kRetryTimer, RetryDelays[attempt], nullptr) != 0;
+    FNextAttempt = attempt + 1;
+}
+
+void TrayIcon::StopRetrying() {
+    if (FRetryPending) KillTimer(FWindowHandle, kRetryTimer);
+    FRetryPending = false;
 }
 
 bool TrayIcon::ModifyIcon() {
@@ -131,7 +161,16 @@ void TrayIcon::PopupAtCursor() {
 }
 
 LRESULT TrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TaskbarCreatedMessage()) {
+        // The shell has started again without our icon: add it anew, with its image and tip.
+        if (FActive) ShowIcon(0);
+        return DefWindowProcA(FWindowHandle, message, wParam, lParam);
+    }
     switch (message) {
+    case WM_TIMER:
+        // A timer message already queued when the retries stopped is not acted on.
+        if (wParam == kRetryTimer && FRetryPending && FActive) ShowIcon(FNextAttempt);
+        return 0;
     case WM_REAPPLYTIP:
         SetToolTip(FToolTip);
         return 0;

@@ -8,10 +8,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The icon lives in the notification area while Active is true. A hidden top-level window of its
 // own receives the shell's callback messages (IconWndProc). Everything runs on the thread that
 // created the component.
+//
+// The icon stays there: an add that the shell refuses (at sign-in the notification area may not
+// be ready yet) is tried again a few times over the next minute, and when the shell starts again
+// (it announces that with the broadcast "TaskbarCreated", after which every icon it had is gone)
+// the icon is added again, whenever the component is active.
 class TrayIcon {
 public:
     // The shell's mouse notification arrives as this message; lParam is the mouse message.
@@ -27,6 +33,10 @@ public:
     // Shell_NotifyIconA.
     using ShellNotifyFunc = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAA data);
     static ShellNotifyFunc ShellNotify;
+    // The waits before each new try of a refused add, in milliseconds. Tests shorten them.
+    static std::vector<UINT> RetryDelays;
+    // The message the shell broadcasts when it has started (again).
+    static UINT TaskbarCreatedMessage();
 
     using TNotifyEvent = std::function<void(TrayIcon& sender)>;
     using TRightClickEvent = std::function<void(TrayIcon& sender, int x, int y)>;
@@ -63,10 +73,16 @@ public:
     HWND Handle() const { return FWindowHandle; }
     // The shell record as last filled.
     const NOTIFYICONDATAA& IconData() const { return FIconData; }
+    // A refused add waits to be tried again.
+    bool RetryPending() const { return FRetryPending; }
 
 private:
     void FillIconData();
     bool AddIcon();
+    // Adds the icon; when the shell refuses, the try numbered `attempt` (0 for the first) is
+    // followed by the next one after its wait, while there is one.
+    void ShowIcon(std::size_t attempt);
+    void StopRetrying();
     bool ModifyIcon();
     bool RemoveIcon();
     void PopupAtCursor();
@@ -79,4 +95,6 @@ private:
     std::string FToolTip;
     HWND FWindowHandle = nullptr;
     NOTIFYICONDATAA FIconData{};
+    bool FRetryPending = false;
+    std::size_t FNextAttempt = 0;
 };

@@ -19,9 +19,7 @@ constexpr DWORD kTakeOverWaitMs = 20000;
 // same moment may have taken over first, and then it is the one to save and end.
 constexpr DWORD kTakeOverAskAgainMs = 1000;
 
-unsigned Modifiers(bool ctrl, bool shift, bool alt) {
-    return (ctrl ? MOD_CONTROL : 0) | (shift ? MOD_SHIFT : 0) | (alt ? MOD_ALT : 0);
-}
+constexpr const char* kProgramName = "Tyvo To-do List";
 
 } // namespace
 
@@ -56,7 +54,7 @@ bool TrayWindow::Create() {
     // The icon is added first, empty, then given its picture and tip.
     Icon.SetActive(true);
     Icon.SetIcon(::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON)));
-    Icon.SetToolTip("Tyvo To-do List");
+    Icon.SetToolTip(TrayToolTip({}));
     Icon.OnClick = [this](TrayIcon&) { winui::Guard([this] { IconClick(); }); };
     // The chosen command runs inside the icon's window procedure: no error may leave it.
     Icon.PopupMenu = [this](int x, int y) {
@@ -95,11 +93,25 @@ bool TrayWindow::FormCreate() {
     HotShift = hot.HotShift;
     HotAlt = hot.HotAlt;
     HotVirtKey = hot.HotVirtKey;
-    ::RegisterHotKey(Handle(), kHotKeyId, Modifiers(HotCtrl, HotShift, HotAlt),
-                     static_cast<UINT>(HotVirtKey));
+    // A key that another program holds is told in the icon's tip; start-up goes on.
+    HotKey.Attach(Handle(), kHotKeyId);
+    HotKey.OnRefusedChange = [this] { UpdateToolTip(); };
+    HotKey.Register(HotKeyShortCutOf(HotVirtKey, HotCtrl, HotShift, HotAlt));
 
     hook_.Install(Handle());
     return true;
+}
+
+std::string TrayToolTip(winui::ShortCut refusedHotKey) {
+    if (refusedHotKey.empty()) return kProgramName;
+    std::string tip = std::string(kProgramName) + " - " + HotKeyInUseText(refusedHotKey);
+    if (tip.size() <= TrayIcon::MaxToolTip) return tip;
+    // A long key name (Ctrl + Shift + Alt + Scroll Lock) leaves no room to name it.
+    return std::string(kProgramName) + " - its shortcut is in use by another program";
+}
+
+void TrayWindow::UpdateToolTip() {
+    Icon.SetToolTip(TrayToolTip(HotKey.Refused()));
 }
 
 void TrayWindow::IconClick() {

@@ -4,6 +4,7 @@
 
 #include "tray/TrayIcon.h"
 #include "winui/Form.h"
+#include "winui/GlobalHotKey.h"
 #include "winui/Menu.h"
 
 #include <string>
@@ -34,6 +35,8 @@ public:
     UINT CloseMsg = 0;
     bool HotCtrl = true, HotShift = false, HotAlt = false;
     int HotVirtKey = 191;
+    // Identifier 1 on this window. While the system refuses it, the icon's tip says so.
+    winui::GlobalHotKey HotKey;
 
     void IconClick();
     void PreferencesClick();
@@ -47,6 +50,8 @@ private:
     LRESULT TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp);
 
     bool FormCreate();
+    // The icon's tip for the hot key as it stands.
+    void UpdateToolTip();
     // The list window's close query, then the end of the program.
     void CloseRequest();
     // Windows is ending the session: save as "Exit Completely" would, once.
@@ -61,3 +66,7 @@ private:
     bool sessionSaved_ = false;
     bool closing_ = false; // a close request is being handled
 };
+
+// The tray icon's tip: the program's name, and a hot key that another program holds (empty:
+// none). It always fits the tip's 62 characters.
+std::string TrayToolTip(winui::ShortCut refusedHotKey);

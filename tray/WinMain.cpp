@@ -44,7 +44,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     env.argument = argument;
     env.writeAutoRun = [](const std::string& path) { winui::WriteAutoRun(path); };
     env.terminate = [&trayWindow] { trayWindow.Close(); };
-    env.hotKeyWindow = trayWindow.Handle();
+    env.hotKey = &trayWindow.HotKey;
     ListWindow listWindow(std::move(env));
     winui::Guard([&] { listWindow.Create(); });
     trayWindow.SetListWindow(&listWindow);

@@ -81,6 +81,11 @@ struct ShortCut {
     friend bool operator==(const ShortCut&, const ShortCut&) = default;
 };
 
+// Whether the key is one of those that share their scan code with a key of the numeric keypad and
+// are told apart from it as extended keys (Insert, Delete, Home, End, Page Up, Page Down, the
+// arrows, the keypad's slash, Num Lock, ...).
+bool IsExtendedKey(UINT key);
+
 // Registers a window class of the program once (later calls with the same name do nothing):
 // double clicks, arrow cursor, the face colour of buttons as background.
 void RegisterWindowClass(const char* name, WNDPROC proc);

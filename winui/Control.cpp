@@ -610,17 +610,18 @@ void Label::SetTextColor(COLORREF color) {
     Invalidate();
 }
 
-void Label::FitToText() {
+void Label::FitToText(int maxWidth) {
     std::string text = Text();
     HDC dc = ::GetDC(Handle());
     HGDIOBJ old =
         ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0)));
-    RECT r{0, 0, 0, 0};
-    ::DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    RECT r{0, 0, maxWidth, 0};
+    ::DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r,
+                DT_CALCRECT | (maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     ::SelectObject(dc, old);
     ::ReleaseDC(Handle(), dc);
     Rect b = Bounds();
-    SetBounds({b.left, b.top, r.right, r.bottom});
+    SetBounds({b.left, b.top, std::max(maxWidth, static_cast<int>(r.right)), r.bottom});
 }
 
 HBRUSH Label::OnReflectColor(HDC dc, HBRUSH parentBrush) {

@@ -209,8 +209,9 @@ public:
     // The text colour; CLR_INVALID (the default) is the system's.
     void SetTextColor(COLORREF color);
     COLORREF TextColor() const { return textColor_; }
-    // Makes the label exactly as large as its text in its font (from its top-left corner).
-    void FitToText();
+    // Makes the label exactly as large as its text in its font (from its top-left corner). Given
+    // a width, the lines break between words to stay within it, and the label is that wide.
+    void FitToText(int maxWidth = 0);
     HBRUSH OnReflectColor(HDC dc, HBRUSH parentBrush) override;
 
 protected:

@@ -296,6 +296,9 @@ void HotKey::SetValue(ShortCut value) {
     if (value.mods & kShift) flags |= HOTKEYF_SHIFT;
     if (value.mods & kCtrl) flags |= HOTKEYF_CONTROL;
     if (value.mods & kAlt) flags |= HOTKEYF_ALT;
+    // As the field marks the key when it is typed, so that it names the key typed (Page Down,
+    // not the keypad's 3).
+    if (IsExtendedKey(value.key)) flags |= HOTKEYF_EXT;
     WORD word = value.key == 0 ? 0 : MAKEWORD(static_cast<BYTE>(value.key), flags);
     ::SendMessageA(Handle(), HKM_SETHOTKEY, word, 0);
 }
@@ -304,6 +307,31 @@ bool HotKey::OnReflectCommand(int code) {
     if (code != EN_CHANGE) return false;
     Fire(OnChange);
     return true;
+}
+
+namespace {
+
+std::string KeyNameOf(UINT key) {
+    UINT scan = ::MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    LONG param = static_cast<LONG>(scan << 16);
+    if (IsExtendedKey(key)) param |= 1L << 24;
+    char name[64] = {};
+    if (scan && ::GetKeyNameTextA(param, name, sizeof name) > 0) return name;
+    // A key without a name on this keyboard: its code.
+    return "Key " + std::to_string(key);
+}
+
+} // namespace
+
+std::string HotKeyText(ShortCut key) {
+    if (key.empty()) return {};
+    std::string text;
+    // The field's order: Ctrl, Shift, Alt, then the key.
+    const std::pair<unsigned, UINT> modifiers[] = {
+        {kCtrl, VK_CONTROL}, {kShift, VK_SHIFT}, {kAlt, VK_MENU}};
+    for (auto [bit, vk] : modifiers)
+        if (key.mods & bit) text += KeyNameOf(vk) + " + ";
+    return text + KeyNameOf(key.key);
 }
 
 // --- PageControl ---

@@ -135,6 +135,10 @@ public:
     bool OnReflectCommand(int code) override;
 };
 
+// A key with its modifiers as the hot key field writes it: "Ctrl + /", "Ctrl + Shift + Alt + F9",
+// each name as the keyboard layout gives it.
+std::string HotKeyText(ShortCut key);
+
 // Pages that fill the control, one shown at a time; nothing but the program chooses the page.
 class PageControl : public Panel {
 public:

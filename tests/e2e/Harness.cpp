@@ -2,6 +2,8 @@
 
 #include "tray/TrayIcon.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -414,6 +416,46 @@ HWND TrayIconWindow(DWORD processId) {
 void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage) {
     // Posted, as the shell does: a right click opens a menu that does not return at once.
     PostMessageA(trayIconWindow, TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+}
+
+std::vector<std::string> ShellTrayTips() {
+    std::vector<std::string> tips;
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    DWORD shell = 0;
+    if (!tray || !GetWindowThreadProcessId(tray, &shell)) return tips;
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, shell);
+    if (!process) return tips;
+    // The tool record and its text buffer live in the shell's memory, where the tooltip writes.
+    constexpr SIZE_T textOffset = 1024, textChars = 1024;
+    auto* remote = static_cast<char*>(VirtualAllocEx(
+        process, nullptr, textOffset + textChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    if (remote) {
+        for (HWND tooltip : FindWindows({shell, TOOLTIPS_CLASSA, "", false})) {
+            const auto count = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                TTTOOLINFOW info{};
+                info.cbSize = sizeof info;
+                info.lpszText = reinterpret_cast<LPWSTR>(remote + textOffset);
+                std::vector<wchar_t> text(textChars, L'\0');
+                if (!WriteProcessMemory(process, remote, &info, sizeof info, nullptr) ||
+                    !WriteProcessMemory(process, remote + textOffset, text.data(),
+                                        text.size() * sizeof(wchar_t), nullptr) ||
+                    !SendMessageW(tooltip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i),
+                                  reinterpret_cast<LPARAM>(remote)) ||
+                    !ReadProcessMemory(process, remote + textOffset, text.data(),
+                                       (text.size() - 1) * sizeof(wchar_t), nullptr))
+                    continue;
+                char narrow[textChars * 2] = {};
+                WideCharToMultiByte(CP_ACP, 0, text.data(), -1, narrow, sizeof narrow - 1, nullptr,
+                                    nullptr);
+                tips.emplace_back(narrow);
+            }
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return tips;
 }
 
 void Broadcast(const char* messageName) {

@@ -20,6 +20,7 @@
 //   WaitForWindow({pid, class, caption, visible}, timeout)
 //   TrayIconWindow(pid)                the tray icon's hidden window in that process
 //   SendTrayMouse(window, WM_LBUTTONUP) what the shell sends when the icon is clicked
+//   ShellTrayTips()                    the tips of all icons the shell shows
 //   Broadcast("TyvoTodoListClose")     SendMessage to HWND_BROADCAST (returns when all handled)
 //   WaitForMessageBox(pid, "Warning"), MessageBoxText(box), AnswerMessageBox(box, IDOK)
 //   PressKeys({VK_CONTROL, VK_OEM_2})  key input (SendInput): pressed in order, released in
@@ -153,6 +154,10 @@ std::string ClassName(HWND window);
 
 HWND TrayIconWindow(DWORD processId);
 void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage);
+// The tips of the icons in the shell's notification area, as the shell's tooltips hold them
+// (read from the shell's process): what the user sees when pointing at each icon. Empty without
+// a shell.
+std::vector<std::string> ShellTrayTips();
 
 // Sends the registered message to every top-level window; returns when all have handled it.
 void Broadcast(const char* messageName);

@@ -108,7 +108,7 @@ protected:
         env.argument = argument;
         env.writeAutoRun = [this](const std::string& exe) { autoRunWrites.push_back(exe); };
         env.terminate = [this] { ++terminations; };
-        env.hotKeyWindow = hotKeyWindow;
+        env.hotKey = hotKey;
         env.listFolder = listFolder;
         form = std::make_unique<ListWindow>(std::move(env));
         form->Create();
@@ -140,8 +140,8 @@ protected:
     std::string dir; // ends with a backslash
     std::vector<std::string> autoRunWrites;
     int terminations = 0;
-    HWND hotKeyWindow = nullptr; // the window the list window registers the hot key on
-    std::string listFolder;      // where the default list lives; empty: the program's folder
+    winui::GlobalHotKey* hotKey = nullptr; // the hot key the list window registers
+    std::string listFolder; // where the default list lives; empty: the program's folder
     std::unique_ptr<ListWindow> form;
 };
 

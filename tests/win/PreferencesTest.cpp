@@ -102,7 +102,8 @@ protected:
     void SetUp() override {
         ListWindowTest::SetUp();
         CreateHost(owner);
-        hotKeyWindow = owner.Handle();
+        ownersHotKey.Attach(owner.Handle(), kHotKeyId);
+        hotKey = &ownersHotKey;
         winui::App().SetHelpHandler([this](UINT command, ULONG_PTR data) {
             help.push_back({command, data});
             return true;
@@ -110,7 +111,7 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        ::UnregisterHotKey(owner.Handle(), kHotKeyId);
+        ownersHotKey.Release();
         winui::App().SetHelpHandler({});
         ListWindowTest::TearDown();
     }
@@ -148,6 +149,7 @@ protected:
     }
 
     HotKeyOwner owner;
+    winui::GlobalHotKey ownersHotKey;
     std::unique_ptr<PreferencesDialog> dialog;
     std::vector<std::pair<UINT, ULONG_PTR>> help;
     std::vector<AutoRunCall> autoRunCalls;
