@@ -700,3 +700,131 @@ TEST_F(PreferencesTest, PreferencesFileArgumentIsLoadedByTheFirstActivation) {
     d.FormActivate();
     EXPECT_EQ(d.EditDefaultNew.Text(), "New Item") << "only the first activation loads it";
 }
+
+// --- a hot key that another program holds
+
+namespace {
+
+const ShortCut kCtrlSlash{VK_OEM_2, winui::kCtrl};
+
+// Every other visible control of the page that the control overlaps.
+std::vector<std::string> OverlapsOnItsPage(const winui::Control& c) {
+    std::vector<std::string> found;
+    RECT mine{};
+    ::GetWindowRect(c.Handle(), &mine);
+    for (HWND other = ::GetWindow(::GetParent(c.Handle()), GW_CHILD); other;
+         other = ::GetWindow(other, GW_HWNDNEXT)) {
+        RECT theirs{}, both{};
+        ::GetWindowRect(other, &theirs);
+        if (other != c.Handle() && ::IsWindowVisible(other) &&
+            ::IntersectRect(&both, &mine, &theirs))
+            found.push_back(winui::WindowText(other));
+    }
+    return found;
+}
+
+} // namespace
+
+// Refused when the program registered it, the key is named beside the field, in full and clear of
+// the rows below, until a registration is taken (here, when the dialog closes after the other
+// program let go).
+TEST_F(PreferencesTest, AKeyAnotherProgramHoldsIsNamedBesideTheFieldWhileItIsSo) {
+    const ShortCut keys[] = {kCtrlSlash,
+                             {VK_SCROLL, winui::kCtrl | winui::kShift | winui::kAlt}};
+    for (ShortCut key : keys) {
+        SCOPED_TRACE(winui::HotKeyText(key));
+        KeysHeldElsewhere elsewhere({key});
+        store.SetDword("HotVirtKey", key.key);
+        store.SetString("HotShift", key.mods & winui::kShift ? "1" : "0");
+        store.SetString("HotAlt", key.mods & winui::kAlt ? "1" : "0");
+        PreferencesDialog& d = MakeDialog();
+        EXPECT_EQ(form->HotKeyRefused(), key);
+        ShowDialog();
+        EXPECT_TRUE(d.HotKeyStatus.Visible());
+        EXPECT_EQ(d.HotKeyStatus.Text(), winui::HotKeyText(key) + " is in use by another program");
+        const winui::Rect field = d.HotKeyField.Bounds(), status = d.HotKeyStatus.Bounds();
+        EXPECT_GE(status.left, field.left + field.width) << "beside the field";
+        EXPECT_LT(status.top, field.top + field.height);
+        RECT page{};
+        ::GetClientRect(::GetParent(d.HotKeyStatus.Handle()), &page);
+        EXPECT_LE(status.left + status.width, page.right);
+        EXPECT_EQ(OverlapsOnItsPage(d.HotKeyStatus), std::vector<std::string>{});
+        // Every line of the text within the label: it is as tall as the text wrapped to its width.
+        winui::Label copy;
+        copy.Create(::GetParent(d.HotKeyStatus.Handle()), d.HotKeyStatus.Text(), {0, 0, 0, 0});
+        copy.SetFont(d.HotKeyStatus.GetFont());
+        copy.FitToText(status.width);
+        EXPECT_EQ(copy.Height(), status.height);
+        ::DestroyWindow(copy.Handle());
+        for (const winui::Control* row :
+             std::initializer_list<const winui::Control*>{&d.CheckBoxAutoRun, &d.CBAutoSave})
+            EXPECT_EQ(OverlapsOnItsPage(*row), std::vector<std::string>{});
+
+        elsewhere.LetGoOfAll();
+        d.CancelClick();
+        EXPECT_EQ(form->HotKeyRefused(), ShortCut{});
+        EXPECT_TRUE(Held(winui::HotKeyModifiers(key.mods), key.key));
+        ShowDialog();
+        EXPECT_FALSE(d.HotKeyStatus.Visible());
+        d.CancelClick();
+        dialog.reset();
+        form.reset();
+    }
+}
+
+// A key that cannot be registered when the dialog applies it, whether chosen in the field or
+// read from a preferences file: a warning, Apply stays enabled, and OK keeps the dialog open so
+// another key can be chosen; the one chosen then is registered when the dialog closes.
+TEST_F(PreferencesTest, ApplyingAKeyAnotherProgramHoldsWarnsAndOkKeepsTheDialogOpen) {
+    const ShortCut held{'K', winui::kCtrl | winui::kShift}, free{'L', winui::kCtrl | winui::kAlt};
+    struct Case {
+        const char* name;
+        std::function<void(PreferencesDialog&)> choose;
+    };
+    const std::vector<Case> cases = {
+        {"typed into the field",
+         [&](PreferencesDialog& d) {
+             d.HotKeyField.SetValue(held);
+             Notify(d.HotKeyField, EN_CHANGE);
+         }},
+        {"from a preferences file",
+         [&](PreferencesDialog& d) {
+             d.LoadPrefsFile(File("Held.tyf", "[TyvoTodoList]\r\nHotCtrl=1\r\nHotShift=1\r\n"
+                                              "HotVirtKey=75\r\n"));
+         }},
+    };
+    const std::string warning = winui::HotKeyText(held) +
+                                " is in use by another program, so it cannot show Tyvo To-do "
+                                "List. Choose another Application Shortcut, or close that program "
+                                "and apply again.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysHeldElsewhere elsewhere({held});
+        PreferencesDialog& d = MakeDialog();
+        ShowDialog();
+        c.choose(d);
+        ASSERT_EQ(d.HotKeyField.Value(), held);
+        const size_t asked = dialogs.Asked().size();
+        dialogs.AnswerMessage(winui::MsgResult::OK);
+        d.OkButton.Click();
+        ASSERT_EQ(dialogs.Asked().size(), asked + 1);
+        EXPECT_EQ(dialogs.Asked().back().text, warning);
+        EXPECT_EQ(dialogs.Asked().back().caption, "Warning");
+        EXPECT_TRUE(d.IsVisible()) << "OK keeps the dialog open";
+        EXPECT_TRUE(d.ApplyButton.Enabled());
+        EXPECT_EQ(form->Settings.HotVirtKey, 'K') << "applied with the rest";
+        EXPECT_EQ(d.HotKeyStatus.Text(), winui::HotKeyText(held) + " is in use by another program");
+        EXPECT_TRUE(d.HotKeyStatus.Visible());
+
+        d.HotKeyField.SetValue(free);
+        Notify(d.HotKeyField, EN_CHANGE);
+        d.OkButton.Click();
+        EXPECT_EQ(dialogs.Asked().size(), asked + 1) << "no warning";
+        EXPECT_FALSE(d.IsVisible());
+        EXPECT_FALSE(d.HotKeyStatus.Visible());
+        EXPECT_EQ(form->HotKeyRefused(), ShortCut{});
+        EXPECT_TRUE(Held(MOD_CONTROL | MOD_ALT, 'L')) << "registered as the dialog closed";
+        dialog.reset();
+        form.reset();
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,27 @@ struct ShellCall {
 };
 
 std::vector<ShellCall> shellCalls;
+// How the shell answers each call; it takes everything unless a test says otherwise.
+std::function<BOOL(DWORD message)> shellAnswer;
 
 BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAA data) {
     ShellCall call{message, {}};
     std::memcpy(&call.data, data, std::min<std::size_t>(data->cbSize, sizeof call.data));
     shellCalls.push_back(call);
-    return TRUE;
+    return shellAnswer ? shellAnswer(message) : TRUE;
+}
+
+std::vector<DWORD> ShellMessages() {
+    std::vector<DWORD> messages;
+    for (const ShellCall& call : shellCalls)
+        messages.push_back(call.message);
+    return messages;
+}
+
+std::size_t CountOf(DWORD message) {
+    return static_cast<std::size_t>(
+        std::count_if(shellCalls.begin(), shellCalls.end(),
+                      [&](const ShellCall& call) { return call.message == message; }));
 }
 
 void PumpMessages() {
@@ -30,14 +46,32 @@ void PumpMessages() {
         DispatchMessageA(&msg);
 }
 
+// Handles this thread's messages until the condition holds (or five seconds have passed).
+bool PumpUntil(const std::function<bool()>& condition) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > 5000) return false;
+        PumpMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+
 class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
         shellCalls.clear();
+        shellAnswer = {};
         saved = TrayIcon::ShellNotify;
+        savedDelays = TrayIcon::RetryDelays;
         TrayIcon::ShellNotify = &RecordShellCall;
     }
-    void TearDown() override { TrayIcon::ShellNotify = saved; }
+    void TearDown() override {
+        TrayIcon::ShellNotify = saved;
+        TrayIcon::RetryDelays = savedDelays;
+        shellAnswer = {};
+    }
 
     // Sends the shell's mouse notification for one mouse message.
     static void Notify(TrayIcon& icon, UINT mouseMessage) {
@@ -46,7 +80,13 @@ protected:
 
     static std::string Tip(const ShellCall& call) { return call.data.szTip; }
 
+    // The shell's announcement that it has started (again), as it sends it to one window.
+    static void TaskbarCreated(TrayIcon& icon) {
+        SendMessageA(icon.Handle(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
+    }
+
     TrayIcon::ShellNotifyFunc saved = nullptr;
+    std::vector<UINT> savedDelays;
 };
 
 TEST_F(TrayIconTest, HiddenWindowExistsAndIsNotShown) {
@@ -284,6 +324,125 @@ TEST_F(TrayIconTest, OtherMessagesGoToTheDefaultProcedure) {
     char text[32] = {};
     GetWindowTextA(icon.Handle(), text, sizeof text);
     EXPECT_STREQ(text, "caption");
+}
+
+// --- staying in the notification area
+
+// A shell that starts again has lost every icon and says so by a broadcast: an active icon is
+// added anew with its image and tip, once; an inactive or removed one is not brought back.
+TEST_F(TrayIconTest, TaskbarCreatedAddsAnActiveIconAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(TrayIcon&)> before;
+        std::vector<DWORD> calls; // after the announcement
+    };
+    const std::vector<Case> cases = {
+        {"active", [](TrayIcon& icon) { icon.SetActive(true); }, {NIM_ADD}},
+        {"never active", [](TrayIcon&) {}, {}},
+        {"removed",
+         [](TrayIcon& icon) {
+             icon.SetActive(true);
+             icon.SetActive(false);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayIcon icon;
+        icon.SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+        icon.SetToolTip("Tyvo To-do List");
+        c.before(icon);
+        PumpMessages();
+        shellCalls.clear();
+        TaskbarCreated(icon);
+        PumpMessages();
+        EXPECT_EQ(ShellMessages(), c.calls);
+        if (!shellCalls.empty()) {
+            const NOTIFYICONDATAA& data = shellCalls[0].data;
+            EXPECT_EQ(data.hWnd, icon.Handle());
+            EXPECT_EQ(data.uFlags, 7u);
+            EXPECT_EQ(data.hIcon, icon.Icon());
+            EXPECT_NE(data.hIcon, nullptr);
+            EXPECT_EQ(Tip(shellCalls[0]), "Tyvo To-do List");
+        }
+        EXPECT_FALSE(icon.RetryPending());
+    }
+}
+
+// The shell broadcasts its announcement to every top-level window: the icon's window hears it.
+TEST_F(TrayIconTest, TaskbarCreatedBroadcastReachesTheIcon) {
+    TrayIcon icon;
+    icon.SetToolTip("tip");
+    icon.SetActive(true);
+    shellCalls.clear();
+    PostMessageA(HWND_BROADCAST, TrayIcon::TaskbarCreatedMessage(), 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return CountOf(NIM_ADD) == 1; }));
+}
+
+// The shell refuses to add an icon it already has; a modify then tells that the icon is there.
+TEST_F(TrayIconTest, AnIconTheShellAlreadyHasIsModifiedNotAddedTwice) {
+    TrayIcon icon;
+    icon.SetToolTip("tip");
+    icon.SetActive(true);
+    shellAnswer = [](DWORD message) { return message != NIM_ADD; };
+    shellCalls.clear();
+    TaskbarCreated(icon);
+    EXPECT_EQ(ShellMessages(), (std::vector<DWORD>{NIM_ADD, NIM_MODIFY}));
+    EXPECT_EQ(Tip(shellCalls.back()), "tip");
+    EXPECT_FALSE(icon.RetryPending());
+}
+
+// With no notification area yet, the add is tried again after each wait, then given up; the
+// shell's announcement adds the icon when it comes, and nothing is tried after that.
+TEST_F(TrayIconTest, RefusedAddIsTriedAgainThenGivenUpUntilTheShellStarts) {
+    TrayIcon::RetryDelays = {1, 1, 1};
+    bool shellUp = false;
+    shellAnswer = [&](DWORD) { return shellUp ? TRUE : FALSE; };
+    TrayIcon icon;
+    icon.SetToolTip("Tyvo To-do List");
+    icon.SetActive(true);
+    EXPECT_TRUE(icon.RetryPending());
+    ASSERT_TRUE(PumpUntil([&] { return !icon.RetryPending(); }));
+    EXPECT_EQ(CountOf(NIM_ADD), 4u) << "the first add and three more";
+    EXPECT_TRUE(icon.Active());
+
+    shellUp = true;
+    shellCalls.clear();
+    TaskbarCreated(icon);
+    EXPECT_EQ(ShellMessages(), std::vector<DWORD>{NIM_ADD});
+    EXPECT_EQ(Tip(shellCalls[0]), "Tyvo To-do List");
+    EXPECT_FALSE(icon.RetryPending());
+}
+
+// Whatever takes the icon first, a later try or the shell's announcement, no try follows; nor
+// after the icon is removed.
+TEST_F(TrayIconTest, RetriesEndOnceTheIconIsTakenOrRemoved) {
+    struct Case {
+        const char* name;
+        std::vector<UINT> delays;
+        std::size_t refusedAdds;
+        std::function<void(TrayIcon&)> whileWaiting;
+        std::size_t adds; // in all
+    };
+    const std::vector<Case> cases = {
+        {"taken at the third try", {1, 1, 1, 1, 1}, 2, {}, 3},
+        {"taken on the announcement", {60000}, 1, [](TrayIcon& icon) { TaskbarCreated(icon); }, 2},
+        {"removed", {60000}, 1, [](TrayIcon& icon) { icon.SetActive(false); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayIcon::RetryDelays = c.delays;
+        shellCalls.clear();
+        shellAnswer = [&](DWORD) { return CountOf(NIM_ADD) > c.refusedAdds ? TRUE : FALSE; };
+        TrayIcon icon;
+        icon.SetActive(true);
+        ASSERT_TRUE(icon.RetryPending());
+        if (c.whileWaiting) c.whileWaiting(icon);
+        ASSERT_TRUE(PumpUntil([&] { return !icon.RetryPending(); }));
+        // A timer message of the stopped retries that was already queued adds nothing.
+        SendMessageA(icon.Handle(), WM_TIMER, 1, 0);
+        EXPECT_EQ(CountOf(NIM_ADD), c.adds);
+    }
 }
 
 } // namespace

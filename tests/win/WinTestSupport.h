@@ -3,10 +3,13 @@
 
 #include "winui/Application.h"
 #include "winui/Form.h"
+#include "winui/GlobalHotKey.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace tyvo_test {
 
@@ -63,5 +66,37 @@ inline void CreateHost(winui::Form& form, int width = 400, int height = 300) {
     p.bounds = {50, 50, width, height};
     form.Create(p);
 }
+
+// While it lives, the hot key registration of the program refuses the given keys, as when
+// another program holds them; every other key is registered for real.
+class KeysHeldElsewhere {
+public:
+    explicit KeysHeldElsewhere(std::vector<winui::ShortCut> keys = {}) {
+        held() = std::move(keys);
+        saved_ = winui::GlobalHotKey::RegisterCall;
+        winui::GlobalHotKey::RegisterCall = &Register;
+    }
+    ~KeysHeldElsewhere() {
+        winui::GlobalHotKey::RegisterCall = saved_;
+        held().clear();
+    }
+    KeysHeldElsewhere(const KeysHeldElsewhere&) = delete;
+    KeysHeldElsewhere& operator=(const KeysHeldElsewhere&) = delete;
+
+    void Hold(winui::ShortCut key) { held().push_back(key); }
+    void LetGoOfAll() { held().clear(); }
+
+private:
+    static std::vector<winui::ShortCut>& held() {
+        static std::vector<winui::ShortCut> keys;
+        return keys;
+    }
+    static BOOL WINAPI Register(HWND window, int id, UINT modifiers, UINT key) {
+        for (winui::ShortCut k : held())
+            if (k.key == key && winui::HotKeyModifiers(k.mods) == modifiers) return FALSE;
+        return ::RegisterHotKey(window, id, modifiers, key);
+    }
+    winui::GlobalHotKey::RegisterFunc saved_ = nullptr;
+};
 
 } // namespace tyvo_test
