@@ -1,11 +1,13 @@
 // The real TyvoTodoList.exe seen from outside: start-up, the single instance, the display and
-// close requests, tyvoquit, session end, autosave, and editing and moving items with real key
-// presses and the mouse.
+// close requests, tyvoquit, session end, autosave, editing and moving items with real key presses
+// and the mouse, and staying reachable (the icon back after the shell starts again, a hot key that
+// another program holds).
 #include "Harness.h"
 #include "ListFiles.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <cctype>
 #include <sstream>
@@ -752,6 +754,95 @@ TEST_F(ProgramTest, FindWithTheKeysSelectsTheMatchAndF3SaysWhenThereIsNoMore) {
     ASSERT_NE(error, nullptr) << "no box at the end of the list";
     EXPECT_EQ(MessageBoxText(error), "End of list. Item not found");
     AnswerMessageBox(error, IDOK);
+    CloseRequest(p);
+}
+
+// --- staying reachable
+
+// How many icons the shell shows with this tip.
+size_t IconsWithTip(const std::string& tip) {
+    const std::vector<std::string> tips = ShellTrayTips();
+    return static_cast<size_t>(std::count(tips.begin(), tips.end(), tip));
+}
+
+// A shell that starts again has lost every icon, and announces itself to all top-level windows:
+// the program adds its icon again, once however often it is told, and the icon works as before.
+TEST_F(ProgramTest, TheIconComesBackWhenTheShellStartsAgain) {
+    Process p = Start();
+    HWND list = ListWindow(p, "Default");
+    ASSERT_NE(list, nullptr);
+    HWND icon = TrayIconWindow(p.Id());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(WaitUntil([] { return IconsWithTip("Tyvo To-do List") == 1; }, StartTime))
+        << "the shell shows no icon of the program";
+
+    // What a shell that ends takes with it.
+    NOTIFYICONDATAA gone{};
+    gone.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    gone.hWnd = icon;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
+    ASSERT_TRUE(WaitUntil([] { return IconsWithTip("Tyvo To-do List") == 0; }, 5s));
+
+    Broadcast("TaskbarCreated");
+    EXPECT_TRUE(WaitUntil([] { return IconsWithTip("Tyvo To-do List") == 1; }, 5s))
+        << "the icon did not come back";
+    Broadcast("TaskbarCreated");
+    PumpFor(500ms);
+    EXPECT_EQ(IconsWithTip("Tyvo To-do List"), 1u) << "added twice";
+
+    SendTrayMouse(icon, WM_LBUTTONUP);
+    EXPECT_TRUE(WaitUntil([&] { return Visible(list); }, 5s)) << "a click does not show the list";
+    CloseRequest(p);
+}
+
+// Another program holds Ctrl+/ when the program starts: it starts all the same, and its icon's tip
+// and the General page of its preferences say so. Once that program lets go and the dialog
+// closes (which registers the key again), Ctrl+/ shows the list and the tip is the name alone.
+TEST_F(ProgramTest, AHotKeyAnotherProgramHoldsIsToldAndTakenOnceItLetsGo) {
+    Process holder = Process::Start(ProgramPath("hotkeyholder.exe"),
+                                    {std::to_string(MOD_CONTROL), std::to_string(VK_OEM_2)});
+    HWND holding = WaitForWindow({holder.Id(), "TyvoHotKeyHolder", "holding", false}, StartTime);
+    ASSERT_NE(holding, nullptr) << "the other program could not take Ctrl+/";
+    // Named as the hot key field writes it; Wine names the keys as X does ("Control").
+    const std::string inUse = "Control + / is in use by another program";
+
+    Process p = Start();
+    HWND list = ListWindow(p, "Default");
+    HWND icon = TrayIconWindow(p.Id());
+    ASSERT_TRUE(list && icon);
+    EXPECT_TRUE(
+        WaitUntil([&] { return IconsWithTip("Tyvo To-do List - " + inUse) == 1; }, StartTime))
+        << "the tip does not tell";
+    EXPECT_EQ(WaitForMessageBox(p.Id(), "", 0ms), nullptr) << "a message holds up the start";
+
+    // Properties, the second item of the tray menu.
+    SendTrayMouse(icon, WM_RBUTTONUP);
+    HWND menu = WaitForWindow({p.Id(), "#32768", "", true}, 5s);
+    ASSERT_NE(menu, nullptr) << "no tray menu";
+    for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN})
+        PostMessageA(menu, WM_KEYDOWN, key, 0);
+    HWND dialog = WaitForWindow({p.Id(), FormClass, "Preferences - Tyvo To-do List", true}, 10s);
+    ASSERT_NE(dialog, nullptr) << "no preferences dialog";
+    HWND status = Control(dialog, "Static", inUse);
+    HWND field = Control(dialog, HOTKEY_CLASSA, "");
+    ASSERT_TRUE(status && field) << "the General page does not tell";
+    EXPECT_TRUE(IsWindowVisible(status));
+    RECT statusRect{}, fieldRect{};
+    GetWindowRect(status, &statusRect);
+    GetWindowRect(field, &fieldRect);
+    EXPECT_GE(statusRect.left, fieldRect.right) << "not beside the field";
+    EXPECT_LT(statusRect.top, fieldRect.bottom);
+
+    PostMessageA(holding, WM_CLOSE, 0, 0);
+    ASSERT_EQ(holder.WaitForExit(EndTime), 0u) << "the other program did not let go";
+    HWND ok = Control(dialog, "Button", "OK");
+    ASSERT_NE(ok, nullptr);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 5s));
+    EXPECT_TRUE(WaitUntil([] { return IconsWithTip("Tyvo To-do List") == 1; }, 5s))
+        << "the tip still tells";
+    PressKeys({VK_CONTROL, VK_OEM_2});
+    EXPECT_TRUE(WaitUntil([&] { return Visible(list); }, 5s)) << "Ctrl+/ does not show the list";
     CloseRequest(p);
 }
 

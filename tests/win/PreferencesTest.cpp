@@ -729,8 +729,7 @@ std::vector<std::string> OverlapsOnItsPage(const winui::Control& c) {
 // the rows below, until a registration is taken (here, when the dialog closes after the other
 // program let go).
 TEST_F(PreferencesTest, AKeyAnotherProgramHoldsIsNamedBesideTheFieldWhileItIsSo) {
-    const ShortCut keys[] = {kCtrlSlash,
-                             {VK_SCROLL, winui::kCtrl | winui::kShift | winui::kAlt}};
+    const ShortCut keys[] = {kCtrlSlash, {VK_SCROLL, winui::kCtrl | winui::kShift | winui::kAlt}};
     for (ShortCut key : keys) {
         SCOPED_TRACE(winui::HotKeyText(key));
         KeysHeldElsewhere elsewhere({key});

@@ -57,7 +57,6 @@ bool PumpUntil(const std::function<bool()>& condition) {
     return true;
 }
 
-
 class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,107 @@
+// The hidden main form at start-up: a hot key that another program holds is told in the tray
+// icon's tip, start-up goes on, and the tip is back to the program's name once the key registers.
+#include "ListWindowFixture.h"
+
+#include "tray/TrayWindow.h"
+#include "winui/DialogControls.h"
+
+using namespace tyvo_test;
+using winui::ShortCut;
+
+namespace {
+
+const ShortCut kCtrlSlash{VK_OEM_2, winui::kCtrl};
+
+// The tips the shell was given, in order.
+std::vector<std::string> shellTips;
+
+BOOL WINAPI RecordTip(DWORD message, PNOTIFYICONDATAA data) {
+    if (message == NIM_ADD || message == NIM_MODIFY) shellTips.emplace_back(data->szTip);
+    return TRUE;
+}
+
+std::string InUse(ShortCut key) {
+    return "Tyvo To-do List - " + winui::HotKeyText(key) + " is in use by another program";
+}
+
+} // namespace
+
+class TrayWindowTest : public ListWindowTest {
+protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        shellTips.clear();
+        savedShell = TrayIcon::ShellNotify;
+        TrayIcon::ShellNotify = &RecordTip;
+    }
+    void TearDown() override {
+        form.reset();
+        if (tray) {
+            // Not the program's main form any longer: its end ends no message loop of the tests.
+            winui::App().SetMainForm(nullptr);
+            tray.reset();
+        }
+        TrayIcon::ShellNotify = savedShell;
+        ListWindowTest::TearDown();
+    }
+
+    // The tray form as the program starts it: the icon, the instance check, the hot key.
+    TrayWindow& StartTray() {
+        tray = std::make_unique<TrayWindow>(store, "");
+        EXPECT_TRUE(tray->Create()) << "start-up goes on";
+        hotKey = &tray->HotKey;
+        return *tray;
+    }
+
+    std::unique_ptr<TrayWindow> tray;
+    TrayIcon::ShellNotifyFunc savedShell = nullptr;
+};
+
+TEST_F(TrayWindowTest, AHotKeyRefusedAtStartUpIsToldInTheTipUntilOneIsTaken) {
+    KeysHeldElsewhere elsewhere({kCtrlSlash});
+    TrayWindow& t = StartTray();
+    EXPECT_EQ(t.HotKey.Refused(), kCtrlSlash);
+    EXPECT_EQ(t.Icon.ToolTip(), InUse(kCtrlSlash));
+    ASSERT_FALSE(shellTips.empty());
+    EXPECT_EQ(shellTips.back(), InUse(kCtrlSlash)) << "what the user sees";
+    EXPECT_TRUE(dialogs.Asked().empty()) << "nothing holds up the start";
+
+    // The list window registers it again after its preferences dialog; the other program has let
+    // go meanwhile.
+    ListWindow& f = Make();
+    elsewhere.LetGoOfAll();
+    EXPECT_TRUE(f.RegisterGlobalHotKey());
+    EXPECT_EQ(t.HotKey.Refused(), ShortCut{});
+    EXPECT_EQ(shellTips.back(), "Tyvo To-do List");
+
+    // Taken by another program while the dialog had it released: told again.
+    f.ReleaseGlobalHotKey();
+    elsewhere.Hold(kCtrlSlash);
+    EXPECT_FALSE(f.RegisterGlobalHotKey());
+    EXPECT_EQ(shellTips.back(), InUse(kCtrlSlash));
+}
+
+TEST_F(TrayWindowTest, AKeyThatIsFreeLeavesTheTipAsItWas) {
+    KeysHeldElsewhere elsewhere;
+    TrayWindow& t = StartTray();
+    EXPECT_TRUE(t.HotKey.Registered());
+    EXPECT_EQ(t.Icon.ToolTip(), "Tyvo To-do List");
+    EXPECT_EQ(shellTips.back(), "Tyvo To-do List");
+}
+
+// The tip holds at most 62 characters: a key whose name leaves no room for the whole sentence is
+// not named.
+TEST(TrayToolTipTest, NamesTheKeyWhileTheTipHasRoomForIt) {
+    const ShortCut longKey{VK_SCROLL, winui::kCtrl | winui::kShift | winui::kAlt};
+    const std::pair<ShortCut, std::string> cases[] = {
+        {{}, "Tyvo To-do List"},
+        {kCtrlSlash, InUse(kCtrlSlash)},
+        {longKey, "Tyvo To-do List - its shortcut is in use by another program"},
+    };
+    for (const auto& [key, tip] : cases) {
+        SCOPED_TRACE(tip);
+        EXPECT_EQ(TrayToolTip(key), tip);
+        EXPECT_LE(TrayToolTip(key).size(), TrayIcon::MaxToolTip);
+    }
+    EXPECT_GT(InUse(longKey).size(), TrayIcon::MaxToolTip) << "the case this is about";
+}
