@@ -135,15 +135,23 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
             leftoversSeen.insert(name);
     }
 
-    // A save that is let finish still goes through and removes what the kills left.
-    ASSERT_NE(start(), nullptr);
+    // A save that is let finish still goes through and removes what the kills left. On a busy
+    // machine the first key press can come before the window takes keys: press again now and then.
+    HWND list = start();
+    ASSERT_NE(list, nullptr);
+    auto nextPress = Clock::now() + 5s;
     EXPECT_TRUE(WaitUntil(
         [&] {
             std::optional<std::string> now = ReadBytes(work);
             std::optional<int> found = now ? copiesIn(*now) : std::nullopt;
-            return found && *found > copies;
+            if (found && *found > copies) return true;
+            if (Clock::now() >= nextPress) {
+                PressKeys({VK_CONTROL, 'D'}, list);
+                nextPress = Clock::now() + 5s;
+            }
+            return false;
         },
-        30s))
+        60s))
         << "the autosave did not save the list";
     EXPECT_TRUE(WaitUntil([&] { return Leftovers(folder, "Work.tyl").empty(); }, 10s))
         << "temporary files left: " << Leftovers(folder, "Work.tyl").size();
