@@ -38,6 +38,7 @@ void History::TakeSnapshot() {
         view_.SetRedoEnabled(false);
     }
     WriteSnapshot(tree_, newItemPriority_, UndoStreams[0]);
+    view_.ListChanged();
 }
 
 void History::PushRedo() {
@@ -50,6 +51,7 @@ void History::PushRedo() {
 void History::Undo() {
     view_.EndEdit();
     PushRedo();
+    view_.ListChanged();
     const int top = view_.TopIndex();
     view_.CancelCut(); // the restored items carry no cut marks
     // Fewer than 3 bytes is an empty list: nothing to restore and nothing to rotate.

@@ -30,6 +30,9 @@ public:
     // Only called with the index of an existing item.
     virtual void MakeVisible(int index) = 0;
     virtual void Repaint() = 0;
+    // The list changes: a snapshot was taken before a change (or a save), or Undo or Redo puts
+    // another state in place.
+    virtual void ListChanged() {}
 };
 
 // Slot 0 is the newest on both sides. Rotations copy whole slots, so after a rotation towards

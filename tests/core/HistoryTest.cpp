@@ -27,6 +27,7 @@ struct RecordingView : core::HistoryView {
     int top = -1;
     std::vector<int> madeVisible;
     int repaints = 0;
+    int changes = 0;                   // ListChanged calls
     std::function<void()> pendingEdit; // an in-place edit that EndEdit commits
 
     void EndEdit() override {
@@ -46,6 +47,7 @@ struct RecordingView : core::HistoryView {
         calls.push_back("Repaint");
         ++repaints;
     }
+    void ListChanged() override { ++changes; }
 };
 
 // The list as text, one item per line indented by level, with each item's category.
@@ -399,3 +401,31 @@ TEST_F(HistoryTest, UndoCommitsAnOpenEditBeforeTheRedoSnapshot) {
 }
 
 } // namespace
+
+// The recovery copy is written after the window hears of a change: every way the history
+// changes the list must tell it, and what changes nothing must not.
+TEST_F(HistoryTest, TellsTheWindowOfEveryChangeItMakes) {
+    Add("a");
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int changes;
+    } steps[] = {
+        {"a snapshot before a change", [&] { Change("b"); }, 1},
+        {"Undo", [&] { history.Undo(); }, 1},
+        {"Redo", [&] { history.Redo(); }, 1},
+        {"Redo with nothing to redo", [&] { history.Redo(); }, 0},
+        {"Undo of an empty slot",
+         [&] {
+             history.UndoStreams[0].clear();
+             history.Undo();
+         },
+         1},
+        {"reset", [&] { history.ResetHistory(); }, 0},
+    };
+    for (const auto& s : steps) {
+        const int before = view.changes;
+        s.run();
+        EXPECT_EQ(view.changes - before, s.changes) << s.name;
+    }
+}

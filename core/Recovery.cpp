@@ -1,0 +1,72 @@
+#include "core/Recovery.h"
+
+#include "core/Error.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+// The list's name: the file name without its extension; "Untitled" without a file.
+std::string ListName(const std::string& listPath) {
+    if (listPath.empty()) return "Untitled";
+    std::string name = listPath.substr(listPath.find_last_of("\\/") + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+// FNV-1a over the path as Windows compares paths; the same in 32- and 64-bit builds.
+uint32_t PathHash(const std::string& path) {
+    uint32_t h = 2166136261u;
+    for (char c : path) {
+        unsigned char b = static_cast<unsigned char>(c == '/' ? '\\' : c);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+        h = (h ^ b) * 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
+void RecoverySchedule::Changed(uint64_t now) {
+    if (!pending_) first_ = now;
+    pending_ = true;
+    last_ = now;
+}
+
+void RecoverySchedule::Written(uint64_t) {
+    pending_ = false;
+    retryAt_ = 0;
+}
+
+void RecoverySchedule::WriteFailed(uint64_t now) {
+    retryAt_ = now + timing_.retry;
+}
+
+void RecoverySchedule::Saved() {
+    pending_ = false;
+    retryAt_ = 0;
+}
+
+uint64_t RecoverySchedule::DueAt() const {
+    return std::max(std::min(last_ + timing_.idle, first_ + timing_.stream), retryAt_);
+}
+
+std::string RecoveryFileName(const std::string& listPath) {
+    if (listPath.empty()) return "Untitled.tyl";
+    return Format("%s %08x.tyl", ListName(listPath).c_str(),
+                  static_cast<unsigned>(PathHash(listPath)));
+}
+
+std::string KeptRecoveryName(const std::string& listPath, const std::string& reason,
+                             const Minute& when, int attempt) {
+    std::string name =
+        Format("%s (%s %04d-%02d-%02d %02d%02d)", ListName(listPath).c_str(), reason.c_str(),
+               when.year, when.month, when.day, when.hour, when.minute);
+    if (attempt > 1) name += Format(" (%d)", attempt);
+    return name + ".tyl";
+}
+
+} // namespace core

@@ -1,0 +1,64 @@
+// The recovery copy of the list: when to write it after the list changes, and what it is called.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// How long the schedule waits, in milliseconds.
+struct RecoveryTiming {
+    uint64_t idle = 2000;    // after the last change, when no other change follows
+    uint64_t stream = 10000; // at most, after the first change not yet written
+    uint64_t retry = 5000;   // after a write that failed
+};
+
+// When the recovery copy is due. A change is written once the list has been left alone for a
+// moment; while changes keep coming, no change waits longer than `stream`. The clock is any
+// steady count of milliseconds the caller gives.
+class RecoverySchedule {
+public:
+    explicit RecoverySchedule(RecoveryTiming timing = {}) : timing_(timing) {}
+
+    // The list changed at `now`.
+    void Changed(uint64_t now);
+    // The copy was written at `now`: nothing is due until the next change.
+    void Written(uint64_t now);
+    // The write failed at `now`: the copy is due again after the retry time.
+    void WriteFailed(uint64_t now);
+    // The list is in its file (saved, or just read): nothing is due.
+    void Saved();
+
+    // Whether a change waits to be written.
+    bool Pending() const { return pending_; }
+    bool Due(uint64_t now) const { return pending_ && now >= DueAt(); }
+    // Milliseconds from `now` until the copy is due (0 when due now); only while Pending().
+    uint64_t Wait(uint64_t now) const { return now >= DueAt() ? 0 : DueAt() - now; }
+
+private:
+    uint64_t DueAt() const;
+
+    RecoveryTiming timing_;
+    bool pending_ = false;
+    uint64_t first_ = 0; // the first change not yet written
+    uint64_t last_ = 0;  // the last change
+    uint64_t retryAt_ = 0;
+};
+
+// The recovery copy's file name for the list file `listPath`: the list's name, a short hash of
+// its whole path (letter case and the kind of slash do not count, as on Windows) and ".tyl":
+// "Work 1a2b3c4d.tyl". An untitled list (empty path) has "Untitled.tyl".
+std::string RecoveryFileName(const std::string& listPath);
+
+// A local date and time to the minute.
+struct Minute {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+// The name a recovery copy is kept aside under, never overwritten: the list's name, the reason
+// and the moment: "Work (not restored 2026-12-13 1530).tyl"; attempt 2 on adds " (2)", " (3)",
+// ... for when that name is taken.
+std::string KeptRecoveryName(const std::string& listPath, const std::string& reason,
+                             const Minute& when, int attempt);
+
+} // namespace core

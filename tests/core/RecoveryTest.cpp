@@ -1,0 +1,131 @@
+// The recovery copy's schedule (when a change is written) and its file names.
+#include "core/Recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+using core::RecoverySchedule;
+
+namespace {
+
+// Runs the schedule over a stretch of time in steps of 100 ms: the changes come at their
+// moments, the copy is written whenever it is due, and the writes numbered in `failing` (0 is
+// the first) fail. `saveAt` marks the list saved at that moment. Returns the moments of every
+// write tried.
+std::vector<uint64_t> WritesOver(const std::vector<uint64_t>& changes, uint64_t until,
+                                 const std::vector<int>& failing = {}, int64_t saveAt = -1) {
+    RecoverySchedule s;
+    std::vector<uint64_t> writes;
+    size_t next = 0;
+    for (uint64_t now = 0; now <= until; now += 100) {
+        while (next < changes.size() && changes[next] == now) {
+            s.Changed(now);
+            ++next;
+        }
+        if (saveAt >= 0 && now == static_cast<uint64_t>(saveAt)) s.Saved();
+        if (!s.Due(now)) continue;
+        const int attempt = static_cast<int>(writes.size());
+        writes.push_back(now);
+        if (std::find(failing.begin(), failing.end(), attempt) != failing.end())
+            s.WriteFailed(now);
+        else
+            s.Written(now);
+    }
+    return writes;
+}
+
+// Changes every `step` ms from `from` to `to`, both included.
+std::vector<uint64_t> Every(uint64_t step, uint64_t from, uint64_t to) {
+    std::vector<uint64_t> t;
+    for (uint64_t m = from; m <= to; m += step)
+        t.push_back(m);
+    return t;
+}
+
+} // namespace
+
+TEST(RecoveryScheduleTest, WritesAfterTwoIdleSecondsAndAtMostEveryTenWhileChangesKeepComing) {
+    const struct {
+        const char* name;
+        std::vector<uint64_t> changes;
+        std::vector<int> failing;
+        int64_t saveAt;
+        std::vector<uint64_t> writes;
+    } cases[] = {
+        {"one change", {0}, {}, -1, {2000}},
+        {"a few changes close together", {0, 1000, 1500}, {}, -1, {3500}},
+        {"changes further apart than the idle time", {0, 3000}, {}, -1, {2000, 5000}},
+        {"nothing changed", {}, {}, -1, {}},
+        // The first unwritten change waits at most ten seconds, however the stream goes on.
+        {"a stream of changes", Every(500, 0, 25000), {}, -1, {10000, 20500, 27000}},
+        {"a slow stream", Every(1900, 0, 19000), {}, -1, {10000, 21000}},
+        {"a failed write is tried again", {0}, {0}, -1, {2000, 7000}},
+        {"every write failing", {0}, {0, 1, 2}, -1, {2000, 7000, 12000, 17000}},
+        {"changes after a failure wait for the retry", {0, 2500}, {0}, -1, {2000, 7000}},
+        {"a save before the copy is due", {0}, {}, 1000, {}},
+        {"a change after a save", {0, 1500}, {}, 1000, {3500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WritesOver(c.changes, 30000, c.failing, c.saveAt), c.writes);
+    }
+}
+
+TEST(RecoveryScheduleTest, TellsHowLongUntilTheCopyIsDue) {
+    RecoverySchedule s;
+    EXPECT_FALSE(s.Pending());
+    s.Changed(1000);
+    EXPECT_TRUE(s.Pending());
+    EXPECT_EQ(s.Wait(1000), 2000u);
+    s.Changed(1500);
+    EXPECT_EQ(s.Wait(1600), 1900u);
+    EXPECT_EQ(s.Wait(9000), 0u);
+    s.Written(9000);
+    EXPECT_FALSE(s.Pending());
+    EXPECT_FALSE(s.Due(20000));
+}
+
+TEST(RecoveryNameTest, ListNameAndPathHash) {
+    const std::regex shape(R"(Work [0-9a-f]{8}\.tyl)");
+    const std::string work = core::RecoveryFileName("C:\\Lists\\Work.tyl");
+    EXPECT_TRUE(std::regex_match(work, shape)) << work;
+    // The same file however the path is spelt; another folder or name is another copy.
+    EXPECT_EQ(core::RecoveryFileName("c:/lists/WORK.TYL").substr(5), work.substr(5));
+    for (const char* other : {"D:\\Lists\\Work.tyl", "C:\\Lists\\Work2.tyl", "C:\\Work.tyl"})
+        EXPECT_NE(core::RecoveryFileName(other).substr(5), work.substr(5)) << other;
+
+    const struct {
+        const char* path;
+        std::regex name;
+    } cases[] = {
+        {"", std::regex(R"(Untitled\.tyl)")},
+        {"C:\\Lists\\Untitled.tyl", std::regex(R"(Untitled [0-9a-f]{8}\.tyl)")},
+        {"C:\\Lists\\Plan.2027.tyl", std::regex(R"(Plan\.2027 [0-9a-f]{8}\.tyl)")},
+        {"C:\\My.Lists\\Plan", std::regex(R"(Plan [0-9a-f]{8}\.tyl)")},
+        {"Z:/tmp/list.TYL", std::regex(R"(list [0-9a-f]{8}\.tyl)")},
+    };
+    for (const auto& c : cases) {
+        const std::string name = core::RecoveryFileName(c.path);
+        EXPECT_TRUE(std::regex_match(name, c.name)) << c.path << " -> " << name;
+    }
+}
+
+TEST(RecoveryNameTest, KeptNamesCarryTheReasonAndTheMinute) {
+    const core::Minute when{2026, 3, 7, 9, 5};
+    const struct {
+        const char* path;
+        const char* reason;
+        int attempt;
+        const char* expected;
+    } cases[] = {
+        {"C:\\Lists\\Work.tyl", "not restored", 1, "Work (not restored 2026-03-07 0905).tyl"},
+        {"C:\\Lists\\Work.tyl", "not restored", 3, "Work (not restored 2026-03-07 0905) (3).tyl"},
+        {"", "unreadable", 1, "Untitled (unreadable 2026-03-07 0905).tyl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::KeptRecoveryName(c.path, c.reason, when, c.attempt), c.expected);
+}
