@@ -2,6 +2,7 @@
 
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
+#include "winui/Dpi.h"
 #include "winui/Shell.h"
 
 #include <windows.h>
@@ -10,18 +11,6 @@ namespace {
 
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-// The outer bounds of a window of this style whose client area has the given size, centred in the
-// screen's work area.
-winui::Rect CentredBounds(int clientWidth, int clientHeight, DWORD style, DWORD exStyle) {
-    RECT r{0, 0, clientWidth, clientHeight};
-    ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    int width = r.right - r.left, height = r.bottom - r.top;
-    RECT work{};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    return {work.left + (work.right - work.left - width) / 2,
-            work.top + (work.bottom - work.top - height) / 2, width, height};
-}
 
 // Gives the label this font, made smaller where a stand-in typeface (the named one is not on every
 // computer) would not fit the text on one line of the label.
@@ -56,7 +45,7 @@ void AboutBox::Create() {
     // A fixed dialog frame with only the close box.
     p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     p.exStyle = WS_EX_DLGMODALFRAME;
-    p.bounds = CentredBounds(kClientWidth, kClientHeight, p.style, p.exStyle);
+    p.bounds = {0, 0, kClientWidth, kClientHeight};
     p.dialogKeys = true; // Tab moves between the two links
     Form::Create(p);
 
@@ -65,7 +54,6 @@ void AboutBox::Create() {
     Picture.Create(me, MAKEINTRESOURCEA(IDB_ABOUT), {16, 16});
 
     MakerLabel.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
-    SetFittingFont(MakerLabel, {"Comic Sans MS", 18, true}); // 24 pixels high
     MakerLabel.SetTextColor(kNavy);
 
     WebSiteLink.Create(me, kWebSiteText, {136, 64, 178, 13}, SS_CENTER);
@@ -79,9 +67,33 @@ void AboutBox::Create() {
     SupportLink.OnClick = [this] { SupportLinkClick(); };
 
     VersionLabel.Create(me, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER);
-    SetFittingFont(VersionLabel, {"MS Sans Serif", 10, true}); // 13 pixels high
 
+    // Made at 96 DPI, then brought to the window's own.
+    ApplyDpi(winui::SystemWindowDpi(me));
+    SetLabelFonts();
+    Centre();
     FormCreate();
+}
+
+void AboutBox::SetLabelFonts() {
+    SetFittingFont(MakerLabel, {"Comic Sans MS", 18, true});   // 24 pixels high at 96 DPI
+    SetFittingFont(VersionLabel, {"MS Sans Serif", 10, true}); // 13 pixels high at 96 DPI
+}
+
+void AboutBox::Centre() {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(Handle(), GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(Handle(), GWL_EXSTYLE));
+    const RECT r = winui::WindowRectForClient({0, 0, Scale(kClientWidth), Scale(kClientHeight)},
+                                              style, false, exStyle, Dpi());
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    SetBounds({work.left + (work.right - work.left - width) / 2,
+               work.top + (work.bottom - work.top - height) / 2, width, height});
+}
+
+void AboutBox::OnDpiChanged(int, int) {
+    SetLabelFonts();
 }
 
 void AboutBox::FormCreate() {

@@ -41,9 +41,14 @@ public:
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnShortCut(UINT key, bool& handled) override;
+    void OnDpiChanged(int oldDpi, int newDpi) override;
 
 private:
     void FormCreate();
+    // The maker and version in their fonts, each made smaller where it would not fit.
+    void SetLabelFonts();
+    // The box's size for its DPI, in the middle of the work area.
+    void Centre();
 
     ListWindow& listWindow_;
     HBRUSH background_ = nullptr;

@@ -61,9 +61,9 @@ void ListWindow::TreeDrawItem(winui::ItemDrawArgs& args) {
     const bool painted = rec && core::ValidCategory(rec->Category);
     if (painted) {
         const core::TCatRec& cat = Settings.Categories[static_cast<size_t>(rec->Category)];
-        ItemLook look{itemFonts_.Get(Tree.GetFont(), cat.Bold, cat.Italic, cat.Underline),
-                      winui::ToColorRef(cat.ForeColor), winui::ToColorRef(cat.BackColor),
-                      cat.Strikethrough};
+        ItemLook look{
+            itemFonts_.Get(Tree.GetFont(), Tree.Dpi(), cat.Bold, cat.Italic, cat.Underline),
+            winui::ToColorRef(cat.ForeColor), winui::ToColorRef(cat.BackColor), cat.Strikethrough};
         if (Tree.CutMark(args.node)) {
             // Faded from the colour as shown, so a system colour fades from its actual value.
             look.fore = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.fore)));

@@ -69,18 +69,23 @@ void ListWindow::EditItemClick() {
         ::DeleteObject(brush);
         ::ReleaseDC(Tree.Handle(), dc);
     }
+    Editing = true;
+    EditIndex = Tree.IndexOf(sel);
+    PlaceItemEditor();
+    ItemEditor.SetVisible(true);
+    ItemEditor.SetFocus();
+}
+
+void ListWindow::PlaceItemEditor() {
+    if (EditIndex < 0 || EditIndex >= Tree.Count()) return;
+    const RECT r = Tree.TextRect(Tree.NodeAt(EditIndex));
     // The editor belongs to the window: the tree's coordinates move down by the toolbar.
-    winui::Rect tree = Tree.Bounds();
+    const winui::Rect tree = Tree.Bounds();
     winui::Rect e = ItemEditor.Bounds();
     e.top = r.top + tree.top;
     e.left = r.left + tree.left;
-    e.width = tree.width - r.left - 20;
+    e.width = tree.width - r.left - Scale(20);
     ItemEditor.SetBounds(e);
-
-    Editing = true;
-    EditIndex = Tree.IndexOf(sel);
-    ItemEditor.SetVisible(true);
-    ItemEditor.SetFocus();
 }
 
 void ListWindow::CommitEdit() {

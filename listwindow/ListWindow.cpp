@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "winui/Application.h"
 #include "winui/DialogControls.h"
+#include "winui/Dpi.h"
 #include "winui/FileIO.h"
 
 #include <windows.h>
@@ -91,7 +92,18 @@ void ListWindow::Create() {
     Form::Create(p);
     CreateControls();
     CreateMenus();
+    // Made at 96 DPI, then brought to the window's own.
+    ApplyDpi(winui::SystemWindowDpi(Handle()));
+    SetIcons();
     FormCreate();
+}
+
+void ListWindow::SetIcons() {
+    const int dpi = Dpi();
+    ::SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(winui::SmallIcon(IDI_MAINICON, dpi)));
+    ::SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(winui::LargeIcon(IDI_MAINICON, dpi)));
 }
 
 void ListWindow::CreateControls() {
@@ -283,6 +295,9 @@ void ListWindow::FormCreate() {
     // 5. Every setting, each applied as soon as it is read.
     core::Settings defaults = core::DefaultSettings(env_.programFolder);
     if (!env_.listFolder.empty()) defaults.CurrentFile = env_.listFolder + kDefaultList;
+    // Without a stored size the window is as large as at 100 %, for its scale.
+    defaults.Width = Scale(defaults.Width);
+    defaults.Height = Scale(defaults.Height);
     bool firstStart = core::ReadSettings(
         store_, defaults, Settings,
         [this](std::string_view name, const core::Settings& s) { ApplySetting(name, s); });
@@ -522,9 +537,23 @@ void ListWindow::OnSize(int, int) {
 void ListWindow::LayoutControls() {
     if (!Tree.Handle()) return;
     SIZE c = ClientSize();
-    int top = Toolbar.Visible() ? kToolbarHeight : 0;
-    Toolbar.SetBounds({0, 0, c.cx, kToolbarHeight});
+    const int toolbarHeight = Scale(kToolbarHeight);
+    int top = Toolbar.Visible() ? toolbarHeight : 0;
+    Toolbar.SetBounds({0, 0, c.cx, toolbarHeight});
     Tree.SetBounds({0, top, c.cx, c.cy > top ? c.cy - top : 0});
+}
+
+void ListWindow::OnDpiChanged(int, int) {
+    // The tree's rows have a new height: the same item stays at the top, and an open edit stays
+    // over its item.
+    const int top = TopIndex();
+    LayoutControls();
+    if (top >= 0 && top < Tree.Count()) Tree.SetTopItem(Tree.NodeAt(top));
+    if (Editing) {
+        ItemEditor.SetFont(Tree.GetFont());
+        PlaceItemEditor();
+    }
+    SetIcons();
 }
 
 LRESULT ListWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

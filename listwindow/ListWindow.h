@@ -148,6 +148,8 @@ public:
     void DuplicateItemClick();
     void TreeDblClick();
     void CommitEdit();
+    // The open editor over its item's text, as the tree shows it now.
+    void PlaceItemEditor();
     void TreeEnter();
     // Escape and Enter while an edit is open: the old text stays, or the typed text goes in;
     // either way the tree gets the focus back.
@@ -218,6 +220,7 @@ protected:
     void CloseQuery(bool& canClose) override;
     void OnClose(winui::CloseAction& action) override;
     void OnSize(int clientWidth, int clientHeight) override;
+    void OnDpiChanged(int oldDpi, int newDpi) override;
     void OnShortCut(UINT key, bool& handled) override;
     void OnKeyPreview(UINT& key, unsigned mods) override { FormKeyDown(key, mods); }
 
@@ -235,6 +238,8 @@ private:
     void ApplySetting(std::string_view name, const core::Settings& s);
     void InitialLoad(const std::string& argument);
     void LayoutControls();
+    // The window's icons at the sizes the system shows them at the window's DPI.
+    void SetIcons();
     // Brings the values that live in controls back into Settings, for writing.
     void CollectSettings();
 

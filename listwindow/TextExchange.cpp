@@ -100,5 +100,6 @@ void ListWindow::PrintClick() {
         LayoutControls();
     }
     auto picture = winui::CaptureClient(Handle());
-    winui::PrintPicture(Printer, Caption(), *picture, winui::ScreenPixelsPerInch());
+    // The window's pixels are Dpi() to the inch: on paper it is as large as on the screen.
+    winui::PrintPicture(Printer, Caption(), *picture, Dpi());
 }

@@ -32,6 +32,8 @@ void PreferencesDialog::CreateCategoryPage(winui::Panel& page) {
     CategoryBox.OnChange = [this] { CategoryBoxChange(); };
 
     MakeFieldLabel(EditNameLabel, page, "Edit Name:", 100);
+    // Only as wide as the field below it: the colour buttons are beside it.
+    EditNameLabel.SetBounds({kLeft, 100, 200, 14});
     EditCatName.Create(h, {{kLeft, 118, 200, 21}, true, true, true, false, true});
     EditCatName.SetFont(dialogFont_);
     EditCatName.OnChange = [this] { EditCatNameChange(); };
@@ -81,7 +83,7 @@ void PreferencesDialog::CategoryBoxDrawItem(winui::ComboBox& box, const winui::D
     spec.bold = spec.bold || cat.Bold;
     spec.italic = spec.italic || cat.Italic;
     spec.underline = spec.underline || cat.Underline;
-    winui::Font font(spec);
+    winui::Font font(spec, box.Dpi());
     ::SelectObject(dc, font.Handle());
     ::SetTextColor(dc, ToColorRef(cat.ForeColor));
     // 3. The name on the category's background.

@@ -3,6 +3,7 @@
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
+#include "winui/Dpi.h"
 #include "winui/RegistryStore.h"
 
 #include <algorithm>
@@ -98,7 +99,25 @@ void PreferencesDialog::Create() {
     p.dialogKeys = true;
     Form::Create(p);
     CreateFrame();
+    // Made at 96 DPI, then brought to the window's own.
+    ApplyDpi(winui::SystemWindowDpi(Handle()));
+    SetClientSize(Scale(kClientWidth), Scale(kClientHeight));
     FormCreate();
+}
+
+void PreferencesDialog::OnDpiChanged(int, int) {
+    // What was measured in the dialog's fonts is measured again in the new ones.
+    FitButtonWidths();
+    LayoutSaveLoadPage();
+    SetLabelFont(LabelFont.GetFont());
+    SetCategoryBoxFonts();
+    LayoutGeneralPage();
+}
+
+void PreferencesDialog::FitButtonWidths() {
+    Rect b = AllBackgroundsButton.Bounds();
+    b.width = std::max(Scale(260), AllBackgroundsButton.IdealWidth());
+    AllBackgroundsButton.SetBounds(b);
 }
 
 void PreferencesDialog::MakeHeading(winui::Label& label, winui::Panel& page, const char* text) {
@@ -213,8 +232,7 @@ void PreferencesDialog::CreateAppearancePage(winui::Panel& page) {
                                 {kLeft, 194, 260, 25});
     for (winui::Button* b : {&SelectFontButton, &BackColorButton, &AllBackgroundsButton})
         b->SetFont(dialogFont_);
-    AllBackgroundsButton.SetBounds(
-        {kLeft, 194, std::max(260, AllBackgroundsButton.IdealWidth()), 25});
+    FitButtonWidths();
     SelectFontButton.OnClick = [this] { SelectFontClick(); };
     BackColorButton.OnClick = [this] { BackColorClick(); };
     AllBackgroundsButton.OnClick = [this] { AllBackgroundsClick(); };
@@ -365,7 +383,7 @@ void PreferencesDialog::PageListDrawItem(const winui::DrawItemArgs& a) {
     ::DeleteObject(brush);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, a.selected ? RGB(0, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
-    ::TextOutA(dc, r.left + 2, r.top + offset, text.c_str(), static_cast<int>(text.size()));
+    ::TextOutA(dc, r.left + Scale(2), r.top + offset, text.c_str(), static_cast<int>(text.size()));
     if (a.selected) ::DrawFocusRect(dc, &r);
 }
 
@@ -411,15 +429,15 @@ void PreferencesDialog::LayoutGeneralPage() {
     RECT page{};
     ::GetClientRect(::GetParent(HotKeyField.Handle()), &page);
     const Rect field = HotKeyField.Bounds();
-    const int left = field.left + field.width + kStatusGap;
+    const int left = field.left + field.width + Scale(kStatusGap);
     // The status's first line level with the field's text.
-    HotKeyStatus.SetBounds({left, field.top + 3, 0, 0});
-    HotKeyStatus.FitToText(page.right - kLeft / 2 - left);
+    HotKeyStatus.SetBounds({left, field.top + Scale(3), 0, 0});
+    HotKeyStatus.FitToText(page.right - Scale(kLeft / 2) - left);
     // A status of more lines than the field is high pushes the rows below it down.
     int below = 0;
     if (HotKeyStatus.Visible()) {
         const Rect status = HotKeyStatus.Bounds();
-        below = std::max(0, status.top + status.height + 8 - kAutoRunTop);
+        below = std::max(0, status.top + status.height + Scale(8) - Scale(kAutoRunTop));
     }
     const std::pair<winui::Control*, int> rows[] = {{&CheckBoxAutoRun, kAutoRunTop},
                                                     {&CheckBoxEscape, kEscapeTop},
@@ -427,7 +445,8 @@ void PreferencesDialog::LayoutGeneralPage() {
                                                     {&CBAutoSave, kAutoSaveTop}};
     for (auto [control, top] : rows) {
         Rect b = control->Bounds();
-        if (b.top != top + below) control->SetBounds({b.left, top + below, b.width, b.height});
+        const int at = Scale(top) + below;
+        if (b.top != at) control->SetBounds({b.left, at, b.width, b.height});
     }
 }
 
@@ -438,19 +457,20 @@ void PreferencesDialog::LayoutFontPages() {
         Rect b = c.Bounds();
         c.SetBounds({left, top, b.width, b.height});
     };
+    const int left = Scale(kLeft);
     // Appearance: everything below the font's caption moves with its height.
-    int top = std::max(92, below(LabelFont, 10));
-    moveTo(SelectFontButton, kLeft, top);
-    top = below(SelectFontButton, 19);
-    moveTo(BackColorLabel, kLeft, top);
-    top += 18;
-    moveTo(BackColorSwatch, kLeft, top);
-    moveTo(BackColorButton, kLeft + 35, top);
-    moveTo(AllBackgroundsButton, kLeft, below(BackColorSwatch, 15));
+    int top = std::max(Scale(92), below(LabelFont, Scale(10)));
+    moveTo(SelectFontButton, left, top);
+    top = below(SelectFontButton, Scale(19));
+    moveTo(BackColorLabel, left, top);
+    top += Scale(18);
+    moveTo(BackColorSwatch, left, top);
+    moveTo(BackColorButton, left + Scale(35), top);
+    moveTo(AllBackgroundsButton, left, below(BackColorSwatch, Scale(15)));
     // Categories: the name field below the category box.
-    top = std::max(100, below(CategoryBox, 12));
-    moveTo(EditNameLabel, kLeft, top);
-    moveTo(EditCatName, kLeft, top + 18);
+    top = std::max(Scale(100), below(CategoryBox, Scale(12)));
+    moveTo(EditNameLabel, left, top);
+    moveTo(EditCatName, left, top + Scale(18));
 }
 
 // --- General, Appearance, New Items ---

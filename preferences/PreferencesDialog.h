@@ -119,6 +119,7 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnClose(winui::CloseAction& action) override;
     void OnShortCut(UINT key, bool& handled) override;
+    void OnDpiChanged(int oldDpi, int newDpi) override;
 
 private:
     void FormCreate();
@@ -131,6 +132,10 @@ private:
     void CreateCategoryPage(winui::Panel& page);
     void CreateNewItemsPage(winui::Panel& page);
     void CreateSaveLoadPage(winui::Panel& page);
+    // The three Save / Load buttons one width, as wide as the widest caption needs, centred.
+    void LayoutSaveLoadPage();
+    // Buttons as wide as their captions need in the dialog's font at its DPI.
+    void FitButtonWidths();
     // A heading or a field label on a page.
     void MakeHeading(winui::Label& label, winui::Panel& page, const char* text);
     void MakeFieldLabel(winui::Label& label, winui::Panel& page, const char* text, int top);

@@ -32,21 +32,27 @@ void PreferencesDialog::CreateSaveLoadPage(winui::Panel& page) {
         {&ResetButton, "Reset all Preferences to Default...", IDB_RESETPREFS,
          &PreferencesDialog::ResetClick},
     };
-    int width = kButtonWidth;
     for (const Def& d : buttons) {
         d.button->Create(h, d.caption, {0, 0, kButtonWidth, kButtonHeight},
                          MAKEINTRESOURCEA(d.picture), kPictureGap);
         d.button->SetFont(dialogFont_);
         d.button->OnClick = [this, f = d.click] { (this->*f)(); };
-        width = std::max(width, d.button->IdealWidth());
     }
+    LayoutSaveLoadPage();
+}
+
+void PreferencesDialog::LayoutSaveLoadPage() {
+    winui::BitButton* const buttons[] = {&SaveButton, &LoadButton, &ResetButton};
     // One width for the three, wider than usual only where the font needs it; centred.
+    int width = Scale(kButtonWidth);
+    for (winui::BitButton* b : buttons)
+        width = std::max(width, b->IdealWidth());
     RECT client{};
-    ::GetClientRect(h, &client);
-    int top = 40;
-    for (const Def& d : buttons) {
-        d.button->SetBounds({(client.right - width) / 2, top, width, kButtonHeight});
-        top += 45;
+    ::GetClientRect(::GetParent(SaveButton.Handle()), &client);
+    int top = Scale(40);
+    for (winui::BitButton* b : buttons) {
+        b->SetBounds({(client.right - width) / 2, top, width, Scale(kButtonHeight)});
+        top += Scale(45);
     }
 }
 

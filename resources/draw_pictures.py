@@ -5,10 +5,12 @@ Run it after changing a picture:  python3 resources/draw_pictures.py
 Needs only the Python standard library. Each picture is described with a few shapes in its own
 pixel units, drawn four times larger and averaged down, so edges are smooth.
 
-Toolbar pictures: 20 x 20 (the preferences' Save / Load buttons: 16 x 16), 24-bit BMP. Pixels outside the drawing are the key colour magenta
+Toolbar pictures: 20 x 20 (the preferences' Save / Load buttons: 16 x 16), 24-bit BMP, each also
+drawn for 125, 150 and 200 % display scale (NAME-125.bmp, ...; 25, 30 and 40 pixels). Pixels outside the drawing are the key colour magenta
 (255, 0, 255) - also the bottom-left pixel - so the buttons can draw them transparent; edges are
-blended with the button face grey. Program icon: 16, 32 and 48 pixels, 32-bit with alpha. The about
-box's picture: 108 x 125, 24-bit BMP on the about box's colour.
+blended with the button face grey. Program icon: 16, 20, 24, 32, 40, 48 and 256 pixels, 32-bit with alpha.
+The about box's picture: 108 x 125 (and for the three larger scales), 24-bit BMP on the about box's
+colour.
 """
 
 import math
@@ -22,22 +24,25 @@ FACE = (240, 240, 240)
 
 
 class Canvas:
-    """A picture drawn at SUPERSAMPLE times its size; shapes overwrite what is below."""
+    """A picture drawn at SUPERSAMPLE times its size; shapes overwrite what is below. Shapes are
+    given in design units; `scale` pixels to the unit draw a design larger (1.5 for 150 %)."""
 
-    def __init__(self, size, height=None):
+    def __init__(self, size, height=None, scale=1.0):
         self.size = size
         self.height = height or size
+        self.scale = scale
         self.hi = size * SUPERSAMPLE  # the drawing's width
         self.hi_h = self.height * SUPERSAMPLE
         self.px = [None] * (self.hi * self.hi_h)  # None = nothing drawn, else (r, g, b)
 
     def _paint(self, color, inside, box):
-        x0, y0, x1, y1 = box
+        x0, y0, x1, y1 = (v * self.scale for v in box)
         s = SUPERSAMPLE
+        u = s * self.scale  # sub-pixels to the design unit
         for j in range(max(0, int(y0 * s) - 1), min(self.hi_h, int(y1 * s) + 2)):
-            y = (j + 0.5) / s
+            y = (j + 0.5) / u
             for i in range(max(0, int(x0 * s) - 1), min(self.hi, int(x1 * s) + 2)):
-                x = (i + 0.5) / s
+                x = (i + 0.5) / u
                 if inside(x, y):
                     self.px[j * self.hi + i] = color
 
@@ -398,29 +403,37 @@ def ico_bytes(images):
     return out
 
 
-def draw(size, painter, height=None):
-    c = Canvas(size, height)
+def draw(size, painter, height=None, scale=1.0):
+    """The design of size x height units drawn at `scale` pixels to the unit."""
+    c = Canvas(round(size * scale), round((height or size) * scale), scale)
     painter(c)
     return c.pixels()
 
 
+# The display scales pictures are drawn for, and the suffix of their files (none at 100 %).
+SCALES = [(1.0, ""), (1.25, "-125"), (1.5, "-150"), (2.0, "-200")]
+# The icon's sizes: the small design up to 24 pixels, the large one from 32.
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 256]
+
+
+def write_picture(name, rows, key=KEY, face=FACE):
+    assert rows[-1][0][3] == 0 or key == face, name + ": the bottom-left pixel must stay the key colour"
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(bmp_bytes(rows, key, face))
+
+
 def main():
     os.makedirs(os.path.join(HERE, "toolbar"), exist_ok=True)
-    for name, painter in TOOLBAR:
-        rows = draw(20, painter)
-        assert rows[-1][0][3] == 0, name + ": the bottom-left pixel must stay the key colour"
-        with open(os.path.join(HERE, "toolbar", name + ".bmp"), "wb") as f:
-            f.write(bmp_bytes(rows))
-    for name, painter in BUTTONS:
-        rows = draw(16, painter)
-        assert rows[-1][0][3] == 0, name + ": the bottom-left pixel must stay the key colour"
-        with open(os.path.join(HERE, "toolbar", name + ".bmp"), "wb") as f:
-            f.write(bmp_bytes(rows))
-    icons = [draw(16, icon_small), draw(32, lambda c: icon_large(c, 1)), draw(48, lambda c: icon_large(c, 1.5))]
+    for scale, suffix in SCALES:
+        for name, painter in TOOLBAR:
+            write_picture(os.path.join("toolbar", name + suffix + ".bmp"), draw(20, painter, scale=scale))
+        for name, painter in BUTTONS:
+            write_picture(os.path.join("toolbar", name + suffix + ".bmp"), draw(16, painter, scale=scale))
+        write_picture("about" + suffix + ".bmp", draw(108, about_picture, 125, scale), ABOUT_BACK, ABOUT_BACK)
+    icons = [draw(16, icon_small, scale=size / 16) if size < 32 else draw(32, lambda c: icon_large(c, 1), scale=size / 32)
+             for size in ICON_SIZES]
     with open(os.path.join(HERE, "TyvoTodoList.ico"), "wb") as f:
         f.write(ico_bytes(icons))
-    with open(os.path.join(HERE, "about.bmp"), "wb") as f:
-        f.write(bmp_bytes(draw(108, about_picture, 125), ABOUT_BACK, ABOUT_BACK))
 
 
 if __name__ == "__main__":

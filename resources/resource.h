@@ -3,6 +3,9 @@
 
 #define IDI_MAINICON 1
 
+// Every picture below is also drawn for 125, 150 and 200 % display scale, under its identifier plus
+// 1000, 2000 and 3000 (winui::PictureResource picks the one for a window's DPI).
+
 // Toolbar pictures, 20 x 20, magenta (255, 0, 255) marks the transparent pixels.
 #define IDB_NEWBTN 101
 #define IDB_NEWSUBBTN 102

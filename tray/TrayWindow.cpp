@@ -5,6 +5,7 @@
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
+#include "winui/Dpi.h"
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 
@@ -53,7 +54,8 @@ bool TrayWindow::Create() {
 
     // The icon is added first, empty, then given its picture and tip.
     Icon.SetActive(true);
-    Icon.SetIcon(::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON)));
+    // At the size the notification area shows small icons at the screen's scale.
+    Icon.SetIcon(winui::SmallIcon(IDI_MAINICON, winui::SystemWindowDpi(Handle())));
     Icon.SetToolTip(TrayToolTip({}));
     Icon.OnClick = [this](TrayIcon&) { winui::Guard([this] { IconClick(); }); };
     // The chosen command runs inside the icon's window procedure: no error may leave it.

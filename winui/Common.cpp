@@ -2,28 +2,28 @@
 
 #include "core/Error.h"
 #include "winui/Application.h"
+#include "winui/Dpi.h"
 
 #include <cstdio>
 
 namespace winui {
 
-void Font::Set(const FontSpec& spec) {
-    HDC dc = ::GetDC(nullptr);
-    int height = -::MulDiv(spec.size, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, dc);
-    handle_.reset(::CreateFontA(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, spec.italic,
-                                spec.underline, spec.strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                spec.name.c_str()));
+void Font::Set(const FontSpec& spec, int dpi) {
+    handle_.reset(::CreateFontA(
+        FontHeight(spec.size, dpi), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, spec.italic,
+        spec.underline, spec.strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.name.c_str()));
     spec_ = spec;
+    dpi_ = dpi;
 }
 
-HFONT FontStyles::Get(const FontSpec& base, bool bold, bool italic, bool underline) {
-    if (base.name != name_ || base.size != size_) {
+HFONT FontStyles::Get(const FontSpec& base, int dpi, bool bold, bool italic, bool underline) {
+    if (base.name != name_ || base.size != size_ || dpi != dpi_) {
         for (Font& f : fonts_)
             f = Font();
         name_ = base.name;
         size_ = base.size;
+        dpi_ = dpi;
     }
     Font& font = fonts_[(bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0)];
     if (!font.Handle()) {
@@ -33,7 +33,7 @@ HFONT FontStyles::Get(const FontSpec& base, bool bold, bool italic, bool underli
         spec.bold = bold;
         spec.italic = italic;
         spec.underline = underline;
-        font.Set(spec);
+        font.Set(spec, dpi_);
     }
     return font.Handle();
 }

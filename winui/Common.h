@@ -30,14 +30,16 @@ struct FontSpec {
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
-// Owns an HFONT made from a FontSpec; deletes it when replaced or destroyed.
+// Owns an HFONT made from a FontSpec at a DPI; deletes it when replaced or destroyed.
 class Font {
 public:
     Font() = default;
-    explicit Font(const FontSpec& spec) { Set(spec); }
-    void Set(const FontSpec& spec);
+    Font(const FontSpec& spec, int dpi) { Set(spec, dpi); }
+    // The point size becomes pixels at dpi (the DPI of the window the font is shown in).
+    void Set(const FontSpec& spec, int dpi);
     HFONT Handle() const { return handle_.get(); }
     const FontSpec& Spec() const { return spec_; }
+    int Dpi() const { return dpi_; }
 
 private:
     struct Deleter {
@@ -45,6 +47,7 @@ private:
     };
     std::unique_ptr<std::remove_pointer_t<HFONT>, Deleter> handle_;
     FontSpec spec_;
+    int dpi_ = 0;
 };
 
 // One font face and size in every combination of bold, italic and underline, each made on first
@@ -52,13 +55,15 @@ private:
 // items in a few styles.
 class FontStyles {
 public:
-    // The font of base's name and size with these styles (base's own styles are not looked at).
-    // The handle stays valid until the next call with another face or size, or destruction.
-    HFONT Get(const FontSpec& base, bool bold, bool italic, bool underline);
+    // The font of base's name and size at dpi with these styles (base's own styles are not
+    // looked at). The handle stays valid until the next call with another face, size or DPI, or
+    // destruction.
+    HFONT Get(const FontSpec& base, int dpi, bool bold, bool italic, bool underline);
 
 private:
     std::string name_;
     int size_ = 0;
+    int dpi_ = 0;
     std::array<Font, 8> fonts_;
 };
 

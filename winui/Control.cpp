@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "winui/Application.h"
+#include "winui/Dpi.h"
 #include "winui/Form.h"
 
 #include <commctrl.h>
@@ -71,8 +72,19 @@ void Control::CreateControl(const char* className, DWORD style, DWORD exStyle, H
                                r.width, r.height, parent, nullptr, App().InstanceHandle(), nullptr);
     if (!h) throw core::Error(std::string("Cannot create a ") + className + " control");
     Attach(h);
-    ::SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
-                   FALSE);
+    dpi_ = WindowDpi(parent);
+    ::SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultGuiFont(dpi_)), FALSE);
+}
+
+HFONT Control::ShownFont() const {
+    return font_.Handle() ? font_.Handle() : DefaultGuiFont(dpi_);
+}
+
+void Control::SetDpi(int dpi) {
+    if (dpi == dpi_) return;
+    dpi_ = dpi;
+    if (font_.Handle()) font_.Set(font_.Spec(), dpi_);
+    ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ShownFont()), TRUE);
 }
 
 bool Control::Visible() const {
@@ -119,7 +131,7 @@ void Control::SetText(const std::string& text) {
 }
 
 void Control::SetFont(const FontSpec& spec) {
-    font_.Set(spec);
+    font_.Set(spec, dpi_);
     ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
 }
 
@@ -319,7 +331,7 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             char text[128] = {};
             ::GetWindowTextA(hwnd, text, sizeof text);
             ::SetBkMode(dc, TRANSPARENT);
-            ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+            ::SelectObject(dc, DefaultGuiFont(WindowDpi(hwnd)));
             ::OffsetRect(&rc, offset, offset);
             ::DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
@@ -350,13 +362,13 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
     EnsureCommonControls();
     RegisterWindowClass(kToolButtonClass, ToolButtonProc);
     CreateControl(kToolButtonClass, WS_VISIBLE, 0, parent, p.bounds, p.caption);
-    bitmap_ = p.bitmap;
-    if (!bitmap_ && p.bitmapResource)
-        bitmap_ = static_cast<HBITMAP>(
-            ::LoadImageA(App().InstanceHandle(), p.bitmapResource, IMAGE_BITMAP, 0, 0, 0));
-    auto* st = new ToolButtonState;
-    st->bitmap = bitmap_;
-    ::SetPropA(Handle(), kToolStateProp, st);
+    ::SetPropA(Handle(), kToolStateProp, new ToolButtonState);
+    if (p.bitmap) {
+        SetBitmap(p.bitmap);
+    } else if (p.bitmapResource) {
+        resource_ = p.bitmapResource;
+        SetBitmap(LoadPicture(resource_, Dpi()));
+    }
 
     tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
@@ -372,6 +384,27 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
         App().RegisterTooltip(tooltip_);
     }
     SetHint(p.hint);
+}
+
+void ToolButton::SetBitmap(HBITMAP bitmap) {
+    if (auto* st = static_cast<ToolButtonState*>(::GetPropA(Handle(), kToolStateProp)))
+        st->bitmap = bitmap;
+    if (bitmap_ && bitmap_ != bitmap) ::DeleteObject(bitmap_);
+    bitmap_ = bitmap;
+    Invalidate();
+}
+
+void ToolButton::SetDpi(int dpi) {
+    if (dpi == Dpi()) return;
+    Control::SetDpi(dpi);
+    if (resource_)
+        if (HBITMAP picture = LoadPicture(resource_, dpi)) SetBitmap(picture);
+}
+
+SIZE ToolButton::PictureSize() const {
+    BITMAP bm{};
+    if (!bitmap_ || !::GetObjectA(bitmap_, sizeof bm, &bm)) return {0, 0};
+    return {bm.bmWidth, bm.bmHeight};
 }
 
 void ToolButton::SetHint(const std::string& hint) {
@@ -409,8 +442,7 @@ void Button::Create(HWND parent, const std::string& caption, const Rect& r, int 
 int Button::IdealWidth() const {
     std::string text = Text();
     HDC dc = ::GetDC(Handle());
-    HGDIOBJ old = ::SelectObject(dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
-                                                  : ::GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = ::SelectObject(dc, ShownFont());
     SIZE size{};
     ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     ::SelectObject(dc, old);
@@ -548,8 +580,7 @@ struct LinkLabel::Hook : WindowProcHook {
         RECT client{};
         ::GetClientRect(h, &client);
         HDC dc = ::GetDC(h);
-        HGDIOBJ old = ::SelectObject(dc, label.FontHandle() ? label.FontHandle()
-                                                            : ::GetStockObject(DEFAULT_GUI_FONT));
+        HGDIOBJ old = ::SelectObject(dc, label.ShownFont());
         std::string text = label.Text();
         SIZE size{};
         ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -595,14 +626,32 @@ Image::~Image() {
 }
 
 void Image::Create(HWND parent, const char* bitmapResource, POINT topLeft) {
-    bitmap_ = static_cast<HBITMAP>(
-        ::LoadImageA(App().InstanceHandle(), bitmapResource, IMAGE_BITMAP, 0, 0, 0));
-    if (!bitmap_) throw core::Error("Cannot load a picture of the program");
+    resource_ = bitmapResource;
+    CreateControl("STATIC", WS_VISIBLE | SS_BITMAP, 0, parent, {topLeft.x, topLeft.y, 0, 0});
+    Load();
+}
+
+void Image::Load() {
+    HBITMAP picture = LoadPicture(resource_, Dpi());
+    if (!picture) throw core::Error("Cannot load a picture of the program");
+    ::SendMessageA(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    if (bitmap_) ::DeleteObject(bitmap_);
+    bitmap_ = picture;
+    const SIZE size = PictureSize();
+    ::SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE Image::PictureSize() const {
     BITMAP bm{};
-    ::GetObjectA(bitmap_, sizeof bm, &bm);
-    CreateControl("STATIC", WS_VISIBLE | SS_BITMAP, 0, parent,
-                  {topLeft.x, topLeft.y, bm.bmWidth, bm.bmHeight});
-    ::SendMessageA(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_));
+    if (!bitmap_ || !::GetObjectA(bitmap_, sizeof bm, &bm)) return {0, 0};
+    return {bm.bmWidth, bm.bmHeight};
+}
+
+void Image::SetDpi(int dpi) {
+    if (dpi == Dpi()) return;
+    Control::SetDpi(dpi);
+    Load();
 }
 
 void Label::SetTextColor(COLORREF color) {

@@ -38,10 +38,17 @@ public:
     int Height() const { return Bounds().height; }
     std::string Text() const;
     void SetText(const std::string& text);
-    // The control keeps its own copy of the font.
+    // The control keeps its own copy of the font, made at the control's DPI.
     void SetFont(const FontSpec& spec);
     const FontSpec& GetFont() const { return font_.Spec(); }
+    // The control's own font; nullptr while it shows the GUI font.
     HFONT FontHandle() const { return font_.Handle(); }
+    // The font the control shows: its own, else the GUI font at its DPI.
+    HFONT ShownFont() const;
+    // The DPI the control is laid out at: its window's when it was made, then as SetDpi says.
+    int Dpi() const { return dpi_; }
+    // Makes the control's font again at dpi. Sizes are the window's business (Form::ApplyDpi).
+    virtual void SetDpi(int dpi);
     void Invalidate();
     void Update(); // paints now (UpdateWindow)
     // The menu a form opens on WM_CONTEXTMENU for this control (right click, menu key). Not owned.
@@ -78,6 +85,7 @@ protected:
 private:
     HWND hwnd_ = nullptr;
     Font font_;
+    int dpi_ = 96;
     PopupMenu* contextMenu_ = nullptr;
 };
 
@@ -152,10 +160,15 @@ public:
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint);
     void Click(); // as if clicked
+    // The picture's size in pixels (0 x 0 without one).
+    SIZE PictureSize() const;
     std::function<void()> OnClick;
     bool OnReflectCommand(int code) override;
+    void SetDpi(int dpi) override; // the picture drawn for the new DPI
 
 private:
+    void SetBitmap(HBITMAP bitmap);
+    const char* resource_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HWND tooltip_ = nullptr;
     std::string hint_;
@@ -237,13 +250,18 @@ private:
     std::unique_ptr<Hook> hook_;
 };
 
-// A picture from the program's BITMAP resources, shown at its own size.
+// A picture from the program's BITMAP resources (drawn for the window's DPI), shown at its own
+// size.
 class Image : public Control {
 public:
     ~Image() override;
     void Create(HWND parent, const char* bitmapResource, POINT topLeft);
+    SIZE PictureSize() const;
+    void SetDpi(int dpi) override;
 
 private:
+    void Load();
+    const char* resource_ = nullptr;
     HBITMAP bitmap_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "winui/DialogControls.h"
 
+#include "winui/Dpi.h"
+
 #include "winui/Application.h"
 
 #include <algorithm>
@@ -116,6 +118,15 @@ void ListBox::Create(HWND parent, const ListBoxParams& p) {
         ::SetWindowSubclass(Handle(), HotTrackProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
+void ListBox::SetDpi(int dpi) {
+    const int old = Dpi();
+    if (dpi == old) return;
+    Control::SetDpi(dpi);
+    if (::GetWindowLongPtrA(Handle(), GWL_STYLE) & LBS_OWNERDRAWFIXED)
+        ::SendMessageA(Handle(), LB_SETITEMHEIGHT, 0,
+                       MAKELPARAM(Rescale(ItemHeight(), old, dpi), 0));
+}
+
 void ListBox::SetHot(int row) {
     if (row == hot_) return;
     hot_ = row;
@@ -164,6 +175,19 @@ void ComboBox::Create(HWND parent, const ComboBoxParams& p) {
     CreateControl("COMBOBOX", style, 0, parent, p.bounds);
 }
 
+void ComboBox::SetDpi(int dpi) {
+    const int old = Dpi();
+    if (dpi == old) return;
+    const bool fixedRows = (::GetWindowLongPtrA(Handle(), GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0;
+    const int rows = ItemHeight();
+    const auto field =
+        static_cast<int>(::SendMessageA(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    Control::SetDpi(dpi);
+    if (!fixedRows) return;
+    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Rescale(field, old, dpi));
+    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, Rescale(rows, old, dpi));
+}
+
 void ComboBox::SetItemHeight(int height) {
     ::SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
     ::SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, height);
@@ -185,14 +209,28 @@ BitButton::~BitButton() {
 void BitButton::Create(HWND parent, const std::string& caption, const Rect& r,
                        const char* bitmapResource, int gap) {
     CreateControl("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, parent, r, caption);
-    gap_ = gap;
-    bitmap_ = static_cast<HBITMAP>(
-        ::LoadImageA(App().InstanceHandle(), bitmapResource, IMAGE_BITMAP, 0, 0, 0));
+    resource_ = bitmapResource;
+    gap96_ = gap;
+    LoadPicture();
+}
+
+void BitButton::LoadPicture() {
+    if (bitmap_) ::DeleteObject(bitmap_);
+    bitmap_ = winui::LoadPicture(resource_, Dpi());
+    picture_ = {0, 0};
     if (bitmap_) {
         BITMAP bm{};
         ::GetObjectA(bitmap_, sizeof bm, &bm);
         picture_ = {bm.bmWidth, bm.bmHeight};
     }
+    gap_ = Scale(gap96_, Dpi());
+    Invalidate();
+}
+
+void BitButton::SetDpi(int dpi) {
+    if (dpi == Dpi()) return;
+    Button::SetDpi(dpi);
+    LoadPicture();
 }
 
 int BitButton::IdealWidth() const {
@@ -214,8 +252,7 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
     }
 
     std::string text = Text();
-    ::SelectObject(dc, FontHandle() ? static_cast<HGDIOBJ>(FontHandle())
-                                    : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SelectObject(dc, ShownFont());
     SIZE textSize{};
     ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
     const int block = picture_.cx + gap_ + textSize.cx;

@@ -64,6 +64,7 @@ public:
     int HotIndex() const { return hot_; }
     std::function<void()> OnClick; // the user chose another row (mouse or keys)
     bool OnReflectCommand(int code) override;
+    void SetDpi(int dpi) override; // rows of a fixed height scale with it
 
 private:
     static LRESULT CALLBACK HotTrackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
@@ -91,6 +92,7 @@ public:
     void SetItemHeight(int height);
     std::function<void()> OnChange; // the user chose a row or typed into the field
     bool OnReflectCommand(int code) override;
+    void SetDpi(int dpi) override; // rows of a fixed height scale with it
 };
 
 // A push button with a picture left of its caption (a bitmap button): the picture and the text
@@ -103,12 +105,18 @@ public:
     void Create(HWND parent, const std::string& caption, const Rect& r, const char* bitmapResource,
                 int gap);
     int IdealWidth() const override;
+    // The picture's size in pixels, as drawn for the button's DPI.
+    SIZE PictureSize() const { return picture_; }
     bool OnReflectDrawItem(const DRAWITEMSTRUCT& dis) override;
+    void SetDpi(int dpi) override;
 
 private:
+    void LoadPicture();
+    const char* resource_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     SIZE picture_{0, 0};
-    int gap_ = 0;
+    int gap96_ = 0; // at 96 DPI
+    int gap_ = 0;   // at the button's DPI
 };
 
 // A check box with its caption.

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "winui/Application.h"
 #include "winui/Control.h"
+#include "winui/Dpi.h"
 #include "winui/Menu.h"
 
 #include <algorithm>
@@ -26,6 +27,43 @@ struct ModalState {
     HWND self;
     std::vector<HWND> disabled;
 };
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+    return TRUE;
+}
+
+bool IsClass(HWND hwnd, const char* name) {
+    char cls[32] = {};
+    ::GetClassNameA(hwnd, cls, sizeof cls);
+    return lstrcmpiA(cls, name) == 0;
+}
+
+// Every window inside `top`, its bounds in its parent scaled from one DPI to another and its font
+// and pictures made at the new one. A combo box's own parts are the combo box's business.
+void ScaleChildren(HWND top, int oldDpi, int newDpi) {
+    std::vector<HWND> children;
+    ::EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&children));
+    auto scale = [&](LONG v) { return Rescale(static_cast<int>(v), oldDpi, newDpi); };
+    for (HWND h : children) {
+        HWND parent = ::GetParent(h);
+        if (IsClass(parent, "ComboBox")) continue;
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        if (IsClass(h, "ComboBox")) {
+            // The height a combo box is given includes its dropped-down list.
+            RECT dropped{};
+            ::SendMessageA(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            if (dropped.bottom - dropped.top > r.bottom - r.top)
+                r.bottom = r.top + (dropped.bottom - dropped.top);
+        }
+        // The edges are scaled, not the sizes: controls side by side stay side by side.
+        ::SetWindowPos(h, nullptr, scale(r.left), scale(r.top), scale(r.right) - scale(r.left),
+                       scale(r.bottom) - scale(r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (Control* c = Control::FromHandle(h)) c->SetDpi(newDpi);
+    }
+}
 
 BOOL CALLBACK DisableOthers(HWND hwnd, LPARAM lp) {
     auto* s = reinterpret_cast<ModalState*>(lp);
@@ -164,6 +202,15 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         OnTimer(wp);
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale (or the scale changed): laid out again, then the
+        // size the system suggests.
+        ApplyDpi(LOWORD(wp));
+        if (const auto* r = reinterpret_cast<const RECT*>(lp))
+            ::SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE) App().NoteActive(hwnd_);
         OnActivate(LOWORD(wp) != WA_INACTIVE);
@@ -309,6 +356,31 @@ bool Form::QueryClose() {
     bool canClose = true;
     CloseQuery(canClose);
     return canClose;
+}
+
+int Form::Scale(int value) const {
+    return winui::Scale(value, dpi_);
+}
+
+Rect Form::Scale(const Rect& r) const {
+    return winui::Scale(r, dpi_);
+}
+
+void Form::ApplyDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) return;
+    const int old = dpi_;
+    dpi_ = dpi;
+    ScaleChildren(hwnd_, old, dpi);
+    OnDpiChanged(old, dpi);
+}
+
+void Form::SetClientSize(int width, int height) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE));
+    RECT r = WindowRectForClient({0, 0, width, height}, style, ::GetMenu(hwnd_) != nullptr, exStyle,
+                                 dpi_);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetMenu(MainMenu* menu) {

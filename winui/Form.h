@@ -72,6 +72,20 @@ public:
     // Runs the close query alone (as "exit" commands do before ending the program).
     bool QueryClose();
 
+    // The DPI the form and its controls are laid out at. A form is made at 96 DPI and then brought
+    // to its window's DPI with ApplyDpi (the forms of the program do that as they are made).
+    int Dpi() const { return dpi_; }
+    // A 96-DPI length at the form's DPI.
+    int Scale(int value) const;
+    Rect Scale(const Rect& r) const;
+    // Lays the form's controls out at dpi: every control's bounds scaled from the DPI they were
+    // at, fonts and pictures made at dpi, then OnDpiChanged. The form's own size is left alone
+    // (WM_DPICHANGED brings the system's suggestion; SetClientSize).
+    void ApplyDpi(int dpi);
+    // The outer size that gives a client area of this size (at the form's DPI); the top-left
+    // corner stays.
+    void SetClientSize(int width, int height);
+
     void SetMenu(MainMenu* menu);
     MainMenu* Menu() const { return menu_; }
     bool KeyPreview() const { return keyPreview_; }
@@ -113,6 +127,9 @@ protected:
         return false;
     }
     virtual void OnActivate(bool active) { (void)active; }
+    // After ApplyDpi scaled the controls: what the form lays out itself (measured sizes, row
+    // heights, ...) again at the new DPI.
+    virtual void OnDpiChanged(int oldDpi, int newDpi) { (void)oldDpi, (void)newDpi; }
     // WM_TIMER of timers set with SetTimer on this window without a timer procedure.
     virtual void OnTimer(UINT_PTR id) { (void)id; }
     // The shortcut hook: sees every key first; set handled to stop it there.
@@ -129,6 +146,7 @@ private:
     bool modal_ = false;
     bool maximizeOnShow_ = false;
     int modalResult_ = kModalNone;
+    int dpi_ = 96;
 };
 
 // Replaces a window's procedure (SetWindowLongPtrA GWLP_WNDPROC) with HookProc, keeping the

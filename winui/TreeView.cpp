@@ -1,5 +1,7 @@
 #include "winui/TreeView.h"
 
+#include "winui/Dpi.h"
+
 #include "core/Error.h"
 #include "core/Forest.h"
 #include "winui/Application.h"
@@ -721,7 +723,15 @@ int TreeView::Indent() const {
 }
 
 void TreeView::SetIndent(int pixels) {
+    indent_ = pixels;
     ::SendMessageA(Handle(), TVM_SETINDENT, pixels, 0);
+}
+
+void TreeView::SetDpi(int dpi) {
+    const int old = Dpi();
+    if (dpi == old) return;
+    Control::SetDpi(dpi);
+    SetIndent(Rescale(indent_, old, dpi));
 }
 
 COLORREF TreeView::BackColor() const {

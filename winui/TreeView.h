@@ -117,6 +117,8 @@ public:
     // --- view ---
     int Indent() const;
     void SetIndent(int pixels);
+    // The font and the indent at the new DPI.
+    void SetDpi(int dpi) override;
     COLORREF BackColor() const;
     void SetBackColor(COLORREF color);
     core::Node TopItem() const; // the first visible item
@@ -226,6 +228,7 @@ private:
     Item* selected_ = nullptr;
     int count_ = 0;
     int updateCount_ = 0;
+    int indent_ = 19;            // as last set, at the control's DPI
     std::vector<Item*> pending_; // not yet in the control, in the order they were made
     std::vector<Item*> changed_; // in the control, with a text or state it does not show yet
     bool selectionChanged_ = false;

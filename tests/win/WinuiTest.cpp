@@ -553,14 +553,14 @@ TEST(ShellTest, RecordingShellStandsInForShellExecute) {
 
 // --- fonts and colours for painting ---
 
-TEST(FontStylesTest, OneFontPerStyleKeptUntilTheFaceOrSizeChanges) {
+TEST(FontStylesTest, OneFontPerStyleKeptUntilTheFaceSizeOrDpiChanges) {
     FontStyles fonts;
     FontSpec base{"Arial", 10};
     std::set<HFONT> made;
     for (int style = 0; style < 8; ++style) {
         const bool bold = style & 1, italic = style & 2, underline = style & 4;
-        HFONT f = fonts.Get(base, bold, italic, underline);
-        EXPECT_EQ(fonts.Get(base, bold, italic, underline), f) << "reused";
+        HFONT f = fonts.Get(base, 96, bold, italic, underline);
+        EXPECT_EQ(fonts.Get(base, 96, bold, italic, underline), f) << "reused";
         made.insert(f);
         LOGFONTA lf{};
         ASSERT_EQ(::GetObjectA(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
@@ -574,13 +574,18 @@ TEST(FontStylesTest, OneFontPerStyleKeptUntilTheFaceOrSizeChanges) {
     // The base's own styles do not matter; its size does.
     FontSpec boldBase = base;
     boldBase.bold = true;
-    HFONT plain = fonts.Get(boldBase, false, false, false);
+    HFONT plain = fonts.Get(boldBase, 96, false, false, false);
     LOGFONTA small{}, large{};
     ::GetObjectA(plain, sizeof small, &small);
     EXPECT_EQ(small.lfWeight, FW_NORMAL);
     base.size = 20;
-    ::GetObjectA(fonts.Get(base, false, false, false), sizeof large, &large);
+    ::GetObjectA(fonts.Get(base, 96, false, false, false), sizeof large, &large);
     EXPECT_GT(std::abs(large.lfHeight), std::abs(small.lfHeight));
+    // Points become pixels at the DPI asked for: 20 points are 40 pixels at 144 DPI.
+    LOGFONTA scaled{};
+    ::GetObjectA(fonts.Get(base, 144, false, true, false), sizeof scaled, &scaled);
+    EXPECT_EQ(scaled.lfHeight, -40);
+    EXPECT_NE(scaled.lfItalic, 0);
 }
 
 TEST(ColorTest, StoredColoursAsGdiTakesThem) {
