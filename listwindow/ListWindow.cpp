@@ -193,6 +193,8 @@ void ListWindow::CreateMenus() {
     SaveAsMenu = item(file, "Save &As...", cmd(&ListWindow::SaveAsClick), {'A', kCtrl});
     separator(file);
     PrintMenu = item(file, "Print...", cmd(&ListWindow::PrintClick));
+    PrintListMenu =
+        item(file, "Print List...", cmd(&ListWindow::PrintListClick), {'P', kShift | kCtrl});
     separator(file);
     ExportTextMenu = item(file, "E&xport to Text File...", cmd(&ListWindow::ExportTextClick));
     ImportTextMenu = item(file, "&Import from Text File...", cmd(&ListWindow::ImportTextClick));

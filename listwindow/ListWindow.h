@@ -67,8 +67,9 @@ public:
 
     // Menu items (the ones the commands and tests refer to).
     winui::MenuItem *NewMenu = nullptr, *OpenMenu = nullptr, *SaveMenu = nullptr,
-                    *SaveAsMenu = nullptr, *PrintMenu = nullptr, *ExportTextMenu = nullptr,
-                    *ImportTextMenu = nullptr, *MinimizeToTrayMenu = nullptr, *ExitMenu = nullptr;
+                    *SaveAsMenu = nullptr, *PrintMenu = nullptr, *PrintListMenu = nullptr,
+                    *ExportTextMenu = nullptr, *ImportTextMenu = nullptr,
+                    *MinimizeToTrayMenu = nullptr, *ExitMenu = nullptr;
     winui::MenuItem *UndoMenu = nullptr, *RedoMenu = nullptr, *FindMenu = nullptr,
                     *FindNextMenu = nullptr, *CutItemMenu = nullptr, *CopyItemMenu = nullptr,
                     *PasteItemMenu = nullptr, *CopyAllMenu = nullptr;
@@ -201,6 +202,12 @@ public:
     void CopyAllClick();
     void PrintClick();
     winui::PrinterChoice Printer; // as the print setup dialog left it (the default printer first)
+    // The whole list on as many pages as it takes, through the print dialog.
+    void PrintListClick();
+    // How long a job prints before its progress window shows, in milliseconds.
+    int PrintProgressDelay = 500;
+    // Runs before each page is printed, with the progress window (tests press its Cancel).
+    std::function<void(HWND progress)> PrintListPageHook;
 
     // --- help ---
     void HelpContentsClick();

@@ -1,7 +1,9 @@
 #include "winui/Dialogs.h"
 
 #include "winui/Application.h"
+#include "core/Error.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -224,6 +226,59 @@ bool WindowsDialogs::PrinterSetup(PrinterChoice& printer) {
     return ok != FALSE;
 }
 
+bool WindowsDialogs::PrintDialog(PrintRequest& request) {
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = ::GetActiveWindow();
+    // Copies and collation come back in nCopies and PD_COLLATE: the program prints each copy
+    // itself, so every printer gives the same pages.
+    pd.Flags = PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+    pd.nMinPage = 1;
+    pd.nMaxPage = 0xFFFF;
+    pd.nFromPage = static_cast<WORD>(std::max(request.fromPage, 1));
+    pd.nToPage = static_cast<WORD>(std::max(request.toPage, static_cast<int>(pd.nFromPage)));
+    if (request.fromPage > 0) pd.Flags |= PD_PAGENUMS;
+    pd.nCopies = static_cast<WORD>(std::clamp(request.copies, 1, 0xFFFF));
+    if (request.collate) pd.Flags |= PD_COLLATE;
+    if (!request.printer.device.empty()) {
+        pd.hDevNames = MakeDevNames(request.printer.device);
+        pd.hDevMode = MakeGlobal(request.printer.devMode);
+    }
+    const BOOL ok = ::PrintDlgA(&pd);
+    const DWORD error = ok ? 0 : ::CommDlgExtendedError();
+    if (ok) {
+        request.copies = std::max<int>(pd.nCopies, 1);
+        request.collate = (pd.Flags & PD_COLLATE) != 0;
+        if (pd.Flags & PD_PAGENUMS) {
+            request.fromPage = std::min(pd.nFromPage, pd.nToPage);
+            request.toPage = std::max(pd.nFromPage, pd.nToPage);
+        } else {
+            request.fromPage = request.toPage = 0;
+        }
+        if (pd.hDevNames) {
+            const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
+            request.printer.device = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
+            ::GlobalUnlock(pd.hDevNames);
+        }
+        request.printer.devMode.clear();
+        if (pd.hDevMode) {
+            const auto* dm = static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode));
+            request.printer.devMode.assign(reinterpret_cast<const char*>(dm),
+                                           static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra);
+            // A driver that keeps the copies in its settings has them there instead.
+            if ((dm->dmFields & DM_COPIES) && dm->dmCopies > request.copies)
+                request.copies = dm->dmCopies;
+            if ((dm->dmFields & DM_COLLATE) && dm->dmCopies > 1)
+                request.collate = dm->dmCollate == DMCOLLATE_TRUE;
+            ::GlobalUnlock(pd.hDevMode);
+        }
+    }
+    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
+    if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES) throw core::Error(NoPrinterText());
+    return ok != FALSE;
+}
+
 // The input box: a dialog from an in-memory template laid out as the system's own dialogs are
 // (7-unit margins, 50 x 14 buttons at the bottom right, OK the default): the prompt, a static
 // control that grows to show all of its text, above the edit field, which has the focus.
@@ -409,6 +464,8 @@ const char* KindName(Question::Kind k) {
         return "colour dialog";
     case Question::Kind::PrinterSetup:
         return "printer setup";
+    case Question::Kind::Print:
+        return "print";
     }
     return "?";
 }
@@ -446,6 +503,11 @@ ScriptedDialogs& ScriptedDialogs::AnswerColor(std::optional<COLORREF> color, int
 ScriptedDialogs& ScriptedDialogs::AnswerPrinterSetup(bool ok, std::string device) {
     answers_.push_back({Question::Kind::PrinterSetup, ok});
     answers_.back().device = std::move(device);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerPrint(std::optional<PrintRequest> choice) {
+    answers_.push_back({Question::Kind::Print, std::move(choice)});
     return *this;
 }
 
@@ -547,6 +609,20 @@ bool ScriptedDialogs::PrinterSetup(PrinterChoice& printer) {
     const Value* v = Take(q);
     if (!v || !std::get<bool>(*v)) return false;
     if (!current_.device.empty()) printer = {current_.device, {}};
+    return true;
+}
+
+bool ScriptedDialogs::PrintDialog(PrintRequest& request) {
+    Question q;
+    q.kind = Question::Kind::Print;
+    q.print = request;
+    const Value* v = Take(q);
+    if (!v) return false;
+    const auto& choice = std::get<std::optional<PrintRequest>>(*v);
+    if (!choice) return false;
+    const PrinterChoice printer = request.printer;
+    request = *choice;
+    if (request.printer.device.empty()) request.printer = printer;
     return true;
 }
 

@@ -31,6 +31,16 @@ struct FileDialogOptions {
     friend bool operator==(const FileDialogOptions&, const FileDialogOptions&) = default;
 };
 
+// What the print dialog asks and answers: the printer, how many copies, whether copies are
+// collated (each copy whole before the next) and which pages.
+struct PrintRequest {
+    PrinterChoice printer;
+    int copies = 1;
+    bool collate = true;
+    int fromPage = 0, toPage = 0; // 1-based, both printed; 0, 0: every page
+    friend bool operator==(const PrintRequest&, const PrintRequest&) = default;
+};
+
 // The 16 custom colours of the colour dialog.
 using CustomColors = std::array<COLORREF, 16>;
 
@@ -55,6 +65,10 @@ public:
     // The print setup dialog, starting with `printer`; OK stores the choice there. False on
     // Cancel.
     virtual bool PrinterSetup(PrinterChoice& printer) = 0;
+    // The print dialog (printer, copies, collation, all pages or a range), starting with
+    // `request`; OK stores the choice there. False on Cancel. Throws core::Error when there is
+    // no printer to choose.
+    virtual bool PrintDialog(PrintRequest& request) = 0;
 };
 
 // The dialogs in use: the real Windows dialogs unless a test set others.
@@ -74,6 +88,7 @@ public:
     std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) override;
     std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
     bool PrinterSetup(PrinterChoice& printer) override;
+    bool PrintDialog(PrintRequest& request) override;
 };
 
 // "Name (*.x)|*.x|All (*.*)|*.*" as the file dialogs want it: NUL-separated, ending in two NULs.
@@ -84,7 +99,7 @@ std::string ApplyDefaultExt(const std::string& path, const std::string& defaultE
 
 // What a dialog asked (ScriptedDialogs).
 struct Question {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Color, PrinterSetup };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Color, PrinterSetup, Print };
     Kind kind = Kind::Message;
     std::string text;    // message text, input prompt
     std::string caption; // message or input caption
@@ -96,6 +111,7 @@ struct Question {
     COLORREF color = 0;     // Color: the colour it starts with
     int maxLength = 0;      // Input: the most characters the field takes
     PrinterChoice printer;  // PrinterSetup: the printer it starts with
+    PrintRequest print;     // Print: what it starts with
 };
 
 // Answers questions in order from a queue and records every question. A question with no answer
@@ -116,6 +132,9 @@ public:
     // OK with a device name chooses that printer (with its own settings); OK without one keeps
     // the printer as it was.
     ScriptedDialogs& AnswerPrinterSetup(bool ok, std::string device = {});
+    // The print dialog: nullopt cancels; a request is the choice made (an empty device keeps the
+    // printer as it was).
+    ScriptedDialogs& AnswerPrint(std::optional<PrintRequest> choice);
 
     const std::vector<Question>& Asked() const { return asked_; }
     const std::vector<Question>& Unexpected() const { return unexpected_; }
@@ -132,10 +151,11 @@ public:
     std::optional<FontSpec> FontDialog(const FontSpec& initial, int maxPoints) override;
     std::optional<COLORREF> ColorDialog(COLORREF initial, CustomColors& custom) override;
     bool PrinterSetup(PrinterChoice& printer) override;
+    bool PrintDialog(PrintRequest& request) override;
 
 private:
     using Value = std::variant<MsgResult, std::optional<std::string>, std::optional<FontSpec>,
-                               std::optional<COLORREF>, bool>;
+                               std::optional<COLORREF>, bool, std::optional<PrintRequest>>;
     struct Answer {
         Question::Kind kind;
         Value value;

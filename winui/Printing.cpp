@@ -141,12 +141,101 @@ struct PrinterDc {
 
 } // namespace
 
+std::string NoPrinterText() {
+    return "There is no printer to print on. Add a printer in the settings of Windows, then "
+           "print again.";
+}
+
+namespace {
+// The DEVMODE in `bytes` when they hold a whole one, else nullptr (the printer's own settings).
+const DEVMODEA* WholeDevMode(const std::string& bytes) {
+    if (bytes.size() < offsetof(DEVMODEA, dmFields) + sizeof(DWORD)) return nullptr;
+    const auto* dm = reinterpret_cast<const DEVMODEA*>(bytes.data());
+    if (static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra > bytes.size()) return nullptr;
+    return dm;
+}
+
+// The job that is printing, for its abort procedure (one at a time, on the program's thread).
+PrintJob* currentJob = nullptr;
+} // namespace
+
+PrintJob::PrintJob(const PrinterChoice& printer)
+    : device_(printer.device.empty() ? DefaultPrinter() : printer.device) {
+    if (device_.empty()) throw core::Error(NoPrinterText());
+    std::string settings = printer.devMode;
+    DEVMODEA* dm = const_cast<DEVMODEA*>(WholeDevMode(settings));
+    if (dm && dm->dmSize >= offsetof(DEVMODEA, dmCollate) + sizeof dm->dmCollate) {
+        if (dm->dmFields & DM_COPIES) dm->dmCopies = 1;
+        if (dm->dmFields & DM_COLLATE) dm->dmCollate = DMCOLLATE_FALSE;
+    }
+    ::SetLastError(0);
+    dc_ = ::CreateDCA("WINSPOOL", device_.c_str(), nullptr, dm);
+    if (!dc_) FailPrint(device_, ::GetLastError(), "The printer is not available.");
+}
+
+PrintJob::~PrintJob() {
+    if (begun_) Abort();
+    if (currentJob == this) currentJob = nullptr;
+    ::DeleteDC(dc_);
+}
+
+BOOL CALLBACK PrintJob::AbortProc(HDC, int) {
+    return currentJob && currentJob->keepGoing_ && !currentJob->keepGoing_() ? FALSE : TRUE;
+}
+
+void PrintJob::Fail(DWORD code) {
+    Abort();
+    FailPrint(device_, code);
+}
+
+bool PrintJob::Begin(const std::string& docName, std::function<bool()> keepGoing) {
+    keepGoing_ = std::move(keepGoing);
+    currentJob = this;
+    ::SetAbortProc(dc_, &PrintJob::AbortProc);
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = docName.c_str();
+    ::SetLastError(0);
+    if (::StartDocA(dc_, &doc) <= 0) {
+        if (::GetLastError() == ERROR_CANCELLED) return false;
+        FailPrint(device_, ::GetLastError());
+    }
+    begun_ = true;
+    return true;
+}
+
+void PrintJob::StartPage() {
+    ::SetLastError(0);
+    if (::StartPage(dc_) <= 0) Fail(::GetLastError());
+}
+
+bool PrintJob::EndPage() {
+    ::SetLastError(0);
+    const int r = ::EndPage(dc_);
+    if (r == SP_APPABORT) {
+        Abort();
+        return false;
+    }
+    if (r <= 0) Fail(::GetLastError());
+    return true;
+}
+
+void PrintJob::End() {
+    begun_ = false;
+    ::SetLastError(0);
+    if (::EndDoc(dc_) <= 0) FailPrint(device_, ::GetLastError());
+}
+
+void PrintJob::Abort() {
+    if (!begun_) return;
+    begun_ = false;
+    ::AbortDoc(dc_);
+}
+
 void PrintPicture(const PrinterChoice& printer, const std::string& docName, const Bitmap& picture,
                   int screenPpi) {
     const std::string device = printer.device.empty() ? DefaultPrinter() : printer.device;
-    if (device.empty())
-        throw core::Error("There is no printer to print on. Add a printer in the settings of "
-                          "Windows, then print again.");
+    if (device.empty()) throw core::Error(NoPrinterText());
     // Settings that do not hold a whole DEVMODE (the printer's own then) are not passed on.
     const DEVMODEA* settings = nullptr;
     if (printer.devMode.size() >= offsetof(DEVMODEA, dmFields)) {

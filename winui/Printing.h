@@ -4,6 +4,7 @@
 
 #include "winui/Common.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,46 @@ SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int sc
 
 // The pixels per inch of the screen the program's windows are laid out for.
 int ScreenPixelsPerInch();
+
+// The message for a computer without a printer.
+std::string NoPrinterText();
+
+// A print job of any number of pages. The printer's settings are taken with one copy: the caller
+// prints each copy itself. While the spooler works, its abort procedure runs `keepGoing`, which
+// lets the program's windows answer and says whether to go on.
+class PrintJob {
+public:
+    // Opens the printer (the system's default printer for an empty device name). Throws
+    // core::Error when there is no printer or it cannot be opened.
+    explicit PrintJob(const PrinterChoice& printer);
+    // A job begun and not ended is aborted: the spooler drops it and nothing of it prints.
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    HDC Dc() const { return dc_; }
+    const std::string& Device() const { return device_; }
+
+    // Starts the job, named docName in the printer's queue. False when the user cancelled it
+    // (printing to a file whose name was not given).
+    bool Begin(const std::string& docName, std::function<bool()> keepGoing);
+    // Each page between these two. EndPage gives false when keepGoing stopped the job (it is
+    // aborted then). Both throw core::Error when the printer fails (the job aborted).
+    void StartPage();
+    bool EndPage();
+    // Ends the job: the spooler prints it.
+    void End();
+    // Drops the job: nothing of it prints.
+    void Abort();
+
+private:
+    static BOOL CALLBACK AbortProc(HDC dc, int error);
+    [[noreturn]] void Fail(DWORD code);
+    std::string device_;
+    HDC dc_ = nullptr;
+    bool begun_ = false;
+    std::function<bool()> keepGoing_;
+};
 
 // Prints one page on the printer: the picture stretched to PrintedSize from the top-left corner
 // of the printable area. docName names the job in the printer's queue.

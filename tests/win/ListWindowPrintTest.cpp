@@ -1,10 +1,9 @@
 // Printing the list window: the size of the printed picture, the toolbar around a print job, and
 // a real page printed on a PDF printer under Wine and read back.
 #include "ListWindowFixture.h"
+#include "PrintedPages.h"
 
 #include "winui/Printing.h"
-
-#include <cstdlib>
 
 using namespace tyvo_test;
 using winui::MsgResult;
@@ -33,78 +32,6 @@ TEST(PrintGeometryTest, ThePictureKeepsItsSizeOnScreenAtEachPrinterResolution) {
         EXPECT_EQ(s.cx, c.cx) << c.width << " at " << c.ppiX << "/" << c.screenPpi;
         EXPECT_EQ(s.cy, c.cy) << c.height << " at " << c.ppiY << "/" << c.screenPpi;
     }
-}
-
-// An environment variable, or empty.
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// A path of the Unix side as Wine's Z: drive shows it.
-std::string FromUnix(const std::string& unixPath) {
-    std::string p = "Z:" + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
-// Starts a program of the Unix side (Wine starts those too, but gives no handle to wait on: its
-// results are waited for on disk). False when it could not be started.
-bool StartUnix(const std::string& commandLine) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::string cmd = commandLine;
-    if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                          &pi))
-        return false;
-    if (pi.hThread) ::CloseHandle(pi.hThread);
-    if (pi.hProcess) ::CloseHandle(pi.hProcess);
-    return true;
-}
-
-// The number of pages of a PDF as its page tree counts them; 0 until the file is whole (its end
-// marker written).
-int PdfPages(const std::string& path) {
-    const std::string pdf = ReadBytes(path);
-    const size_t end = pdf.rfind("%%EOF");
-    if (end == std::string::npos || end + 8 < pdf.size()) return 0;
-    const size_t pages = pdf.find("/Type /Pages");
-    const size_t count = pdf.find("/Count ", pages == std::string::npos ? 0 : pages);
-    return count == std::string::npos ? 0 : std::atoi(pdf.c_str() + count + 7);
-}
-
-// A page rendered to a binary PPM file.
-struct Page {
-    int width = 0, height = 0;
-    std::string rgb; // 3 bytes a pixel, row by row
-    COLORREF At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
-        const size_t i = 3 * (static_cast<size_t>(y) * width + x);
-        return RGB(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-                   static_cast<unsigned char>(rgb[i + 2]));
-    }
-};
-
-std::optional<Page> ReadPpm(const std::string& path) {
-    std::istringstream in(ReadBytes(path));
-    std::string magic;
-    int max = 0;
-    Page page;
-    in >> magic >> page.width >> page.height >> max;
-    if (magic != "P6" || max != 255 || page.width <= 0 || page.height <= 0) return std::nullopt;
-    in.get();
-    page.rgb.resize(3 * static_cast<size_t>(page.width) * page.height);
-    in.read(page.rgb.data(), static_cast<std::streamsize>(page.rgb.size()));
-    if (in.gcount() != static_cast<std::streamsize>(page.rgb.size())) return std::nullopt;
-    return page;
-}
-
-bool Near(COLORREF a, COLORREF b) {
-    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return d(GetRValue(a), GetRValue(b)) <= 8 && d(GetGValue(a), GetGValue(b)) <= 8 &&
-           d(GetBValue(a), GetBValue(b)) <= 8;
 }
 
 const COLORREF kWhite = RGB(255, 255, 255);

@@ -1,0 +1,305 @@
+// Printing the whole list on pages: every item in list order, indented by level and in its
+// category's look, under a header with the list's name and over a footer with the page number
+// and the time of printing.
+#include "listwindow/ListWindow.h"
+
+#include "core/Error.h"
+#include "core/PageLayout.h"
+#include "winui/PrintProgress.h"
+
+#include <windows.h>
+
+using winui::dialogs;
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+namespace {
+
+// Font styles as bits of a style number.
+constexpr int kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
+
+// The list font at the printer's resolution in each combination of styles, made on first use.
+class PrintFonts {
+public:
+    PrintFonts(const winui::FontSpec& base, int ppiY) : base_(base), ppiY_(ppiY) {
+        // The screen's raster font does not scale to a printer: its TrueType twin does.
+        if (base_.name == "MS Sans Serif") base_.name = "Microsoft Sans Serif";
+    }
+    ~PrintFonts() {
+        for (HFONT f : fonts_)
+            if (f) ::DeleteObject(f);
+    }
+    PrintFonts(const PrintFonts&) = delete;
+    PrintFonts& operator=(const PrintFonts&) = delete;
+
+    HFONT Get(int style) {
+        HFONT& f = fonts_[static_cast<size_t>(style & 15)];
+        if (!f)
+            f = ::CreateFontA(-::MulDiv(std::max(base_.size, 1), ppiY_, 72), 0, 0, 0,
+                              (style & kBold) ? FW_BOLD : FW_NORMAL, (style & kItalic) != 0,
+                              (style & kUnderline) != 0, (style & kStrikeout) != 0, DEFAULT_CHARSET,
+                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, base_.name.c_str());
+        return f;
+    }
+
+private:
+    winui::FontSpec base_;
+    int ppiY_;
+    std::array<HFONT, 16> fonts_{};
+};
+
+// Text measured on the printer's DC in the print fonts.
+class PrinterMeasure : public core::TextMeasure {
+public:
+    PrinterMeasure(HDC dc, PrintFonts& fonts) : dc_(dc), fonts_(fonts) {}
+
+    void Select(int style) const {
+        if (style == selected_) return;
+        ::SelectObject(dc_, fonts_.Get(style));
+        selected_ = style;
+    }
+    int LineHeight(int style) const override {
+        int& h = heights_[static_cast<size_t>(style & 15)];
+        if (h == 0) {
+            Select(style);
+            TEXTMETRICA tm{};
+            ::GetTextMetricsA(dc_, &tm);
+            h = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
+        }
+        return h;
+    }
+    void PrefixWidths(int style, std::string_view text, std::vector<int>& widths) const override {
+        widths.assign(text.size(), 0);
+        if (text.empty()) return;
+        Select(style);
+        SIZE size{};
+        int fit = 0;
+        if (!::GetTextExtentExPointA(dc_, text.data(), static_cast<int>(text.size()), INT_MAX, &fit,
+                                     widths.data(), &size))
+            widths.clear();
+    }
+    int Width(int style, std::string_view text) const {
+        Select(style);
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+
+private:
+    HDC dc_;
+    PrintFonts& fonts_;
+    mutable int selected_ = -1;
+    mutable std::array<int, 16> heights_{};
+};
+
+// How an item looks on paper.
+struct PrintedLook {
+    COLORREF fore = 0;
+    COLORREF back = 0;
+    bool band = false; // the background behind the text
+};
+
+// Where things go on a page, in printer pixels from the printable area's corner.
+struct PageFrame {
+    int left = 0, right = 0, top = 0, bottom = 0; // within the margins
+    int ruleTop = 0, ruleHeight = 1;
+    int bodyTop = 0, bodyHeight = 0;
+    int footerTop = 0;
+    int pad = 0; // between the background band's edge and the text
+};
+
+// A length in tenths of a millimetre as printer pixels at ppi.
+int Tenths(int tenthsOfMm, int ppi) {
+    return ::MulDiv(tenthsOfMm, ppi, 254);
+}
+
+PageFrame FrameOf(HDC dc, const PrinterMeasure& measure, int headerStyle, int footerStyle) {
+    const int ppiX = std::max(::GetDeviceCaps(dc, LOGPIXELSX), 1);
+    const int ppiY = std::max(::GetDeviceCaps(dc, LOGPIXELSY), 1);
+    const int width = ::GetDeviceCaps(dc, HORZRES), height = ::GetDeviceCaps(dc, VERTRES);
+    const int paperWidth = ::GetDeviceCaps(dc, PHYSICALWIDTH);
+    const int paperHeight = ::GetDeviceCaps(dc, PHYSICALHEIGHT);
+    const int offsetX = ::GetDeviceCaps(dc, PHYSICALOFFSETX);
+    const int offsetY = ::GetDeviceCaps(dc, PHYSICALOFFSETY);
+    // Margins of 15 mm from the paper's edges, or the printable area's edge where that is
+    // further in.
+    const int marginX = Tenths(150, ppiX), marginY = Tenths(150, ppiY);
+    PageFrame f;
+    f.left = std::max(marginX - offsetX, 0);
+    f.top = std::max(marginY - offsetY, 0);
+    f.right = paperWidth > 0 ? std::min(paperWidth - marginX - offsetX, width) : width;
+    f.bottom = paperHeight > 0 ? std::min(paperHeight - marginY - offsetY, height) : height;
+    if (f.right - f.left < ppiX || f.bottom - f.top < ppiY) { // a tiny paper: no margins
+        f = PageFrame{};
+        f.right = width;
+        f.bottom = height;
+    }
+    f.ruleTop = f.top + measure.LineHeight(headerStyle) + Tenths(10, ppiY);
+    f.ruleHeight = std::max(1, Tenths(3, ppiY));
+    f.bodyTop = f.ruleTop + f.ruleHeight + Tenths(30, ppiY);
+    f.footerTop = f.bottom - measure.LineHeight(footerStyle);
+    f.bodyHeight = std::max(f.footerTop - Tenths(30, ppiY) - f.bodyTop, 1);
+    f.pad = Tenths(5, ppiX);
+    return f;
+}
+
+// Text in one colour from a point, cut off at the right edge.
+void PutText(HDC dc, int x, int y, int right, int bottom, std::string_view text, COLORREF color) {
+    ::SetTextColor(dc, color);
+    const RECT clip{x, y, std::max(x, right), bottom};
+    ::ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()),
+                  nullptr);
+}
+
+// The date and time as the user's settings write them: "13/12/2026 15:42".
+std::string NowText() {
+    char date[128] = "", time[128] = "";
+    ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
+    ::GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, time, sizeof time);
+    return std::string(date) + " " + time;
+}
+
+// One page: the header with the list's name over a thin rule, the page's lines, and the footer
+// with the time of printing and the page number.
+void PrintPage(HDC dc, const PageFrame& frame, const PrinterMeasure& measure,
+               const std::string& name, const std::string& printedAt, int page, int pageCount,
+               const core::PageLayout& layout, const std::vector<core::PrintedItem>& items,
+               const std::vector<PrintedLook>& looks) {
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const COLORREF ink = RGB(0, 0, 0);
+
+    measure.Select(kBold);
+    PutText(dc, frame.left, frame.top, frame.right, frame.ruleTop, name, ink);
+    ::SetBkColor(dc, ink);
+    const RECT rule{frame.left, frame.ruleTop, frame.right, frame.ruleTop + frame.ruleHeight};
+    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rule, nullptr, 0, nullptr);
+
+    for (const core::PrintedLine& line : layout.Page(page - 1)) {
+        const core::PrintedItem& item = items[static_cast<size_t>(line.item)];
+        const PrintedLook& look = looks[static_cast<size_t>(line.item)];
+        const std::string_view piece = std::string_view(item.text).substr(line.begin, line.length);
+        const int x = frame.left + line.x, y = frame.bodyTop + line.y;
+        if (look.band) {
+            const int width = measure.Width(item.style, piece);
+            ::SetBkColor(dc, look.back);
+            const RECT band{x, y, std::min(x + width + 2 * frame.pad, frame.right),
+                            y + line.height};
+            ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
+        }
+        measure.Select(item.style);
+        PutText(dc, x + frame.pad, y, frame.right, y + line.height, piece, look.fore);
+    }
+
+    measure.Select(0);
+    PutText(dc, frame.left, frame.footerTop, frame.right, frame.bottom, printedAt, ink);
+    const std::string number = core::PageNumberText(page, pageCount);
+    const int numberWidth = measure.Width(0, number);
+    PutText(dc, std::max(frame.right - numberWidth, frame.left), frame.footerTop, frame.right,
+            frame.bottom, number, ink);
+}
+
+} // namespace
+
+void ListWindow::PrintListClick() {
+    CommitEdit();
+    winui::PrintRequest request;
+    request.printer = Printer;
+    if (!dialogs().PrintDialog(request)) return;
+    Printer = request.printer;
+
+    // The items as they are now, in list order, with their looks.
+    std::vector<core::PrintedItem> items;
+    std::vector<PrintedLook> looks;
+    items.reserve(static_cast<size_t>(Tree.Count()));
+    looks.reserve(items.capacity());
+    for (core::Node n = Tree.First(); n; n = Tree.Next(n)) {
+        core::PrintedItem item{Tree.Level(n), Tree.Text(n), 0};
+        PrintedLook look{::GetSysColor(COLOR_WINDOWTEXT), 0, false};
+        // An item without a valid category is printed as the tree draws it: in its own colours.
+        const core::TItemRec* rec = Tree.Record(n);
+        if (rec && core::ValidCategory(rec->Category)) {
+            const core::TCatRec& cat = Settings.Categories[static_cast<size_t>(rec->Category)];
+            item.style = (cat.Bold ? kBold : 0) | (cat.Italic ? kItalic : 0) |
+                         (cat.Underline ? kUnderline : 0) | (cat.Strikethrough ? kStrikeout : 0);
+            look = {winui::ToColorRef(cat.ForeColor), winui::ToColorRef(cat.BackColor), true};
+            if (Tree.CutMark(n)) {
+                look.fore =
+                    static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.fore)));
+                look.back =
+                    static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.back)));
+            }
+        }
+        items.push_back(std::move(item));
+        looks.push_back(look);
+    }
+    const std::string name = core::ListName(CurrentFile);
+
+    winui::PrintJob job(request.printer);
+    HDC dc = job.Dc();
+    PrintFonts fonts(Tree.GetFont(), std::max(::GetDeviceCaps(dc, LOGPIXELSY), 1));
+    PrinterMeasure measure(dc, fonts);
+    const PageFrame frame = FrameOf(dc, measure, kBold, 0);
+    const int ppiX = std::max(::GetDeviceCaps(dc, LOGPIXELSX), 1);
+    const core::PageGeometry geometry{frame.right - frame.left - 2 * frame.pad, frame.bodyHeight,
+                                      Tenths(60, ppiX), Tenths(8, ::GetDeviceCaps(dc, LOGPIXELSY))};
+    const core::PageLayout layout = core::LayOutPages(items, geometry, measure);
+    const int pageCount = layout.PageCount();
+
+    int first = 1, last = pageCount;
+    if (request.fromPage > 0) {
+        first = request.fromPage;
+        last = std::min(std::max(request.toPage, first), pageCount);
+    }
+    if (first > pageCount) {
+        dialogs().MessageDlg(core::Format("There is no page %d to print: \"%s\" fills %d %s.",
+                                          first, name.c_str(), pageCount,
+                                          pageCount == 1 ? "page" : "pages"),
+                             "Information", winui::MsgType::Information, winui::MsgButtons::OK);
+        return;
+    }
+    // The order of the sheets: each copy whole, or each page as many times as there are copies.
+    const int copies = std::max(request.copies, 1);
+    std::vector<std::pair<int, int>> sheets; // page (1-based), copy
+    for (int outer = 0; outer < (request.collate ? copies : last - first + 1); ++outer)
+        for (int inner = 0; inner < (request.collate ? last - first + 1 : copies); ++inner)
+            sheets.emplace_back(request.collate ? first + inner : first + outer,
+                                request.collate ? outer + 1 : inner + 1);
+
+    enum class Outcome { Printed, Cancelled, NotStarted };
+    auto printSheets = [&](winui::PrintProgress& progress) {
+        if (!job.Begin(name, [&] { return progress.KeepGoing(); })) return Outcome::NotStarted;
+        const std::string printedAt = NowText();
+        for (const auto& [page, copy] : sheets) {
+            std::string status = core::PageNumberText(page, pageCount);
+            if (copies > 1) status += core::Format(", copy %d of %d", copy, copies);
+            progress.SetStatus(status);
+            if (PrintListPageHook) PrintListPageHook(progress.Handle());
+            if (!progress.KeepGoing()) {
+                job.Abort();
+                return Outcome::Cancelled;
+            }
+            job.StartPage();
+            PrintPage(dc, frame, measure, name, printedAt, page, pageCount, layout, items, looks);
+            if (!job.EndPage()) return Outcome::Cancelled;
+        }
+        job.End();
+        return Outcome::Printed;
+    };
+    Outcome outcome;
+    {
+        winui::PrintProgress progress(
+            Handle(), "Printing",
+            core::Format("Printing \"%s\" on %s", name.c_str(), job.Device().c_str()),
+            PrintProgressDelay);
+        outcome = printSheets(progress);
+    }
+    if (outcome == Outcome::Cancelled)
+        dialogs().MessageDlg(
+            core::Format("Printing \"%s\" was cancelled: nothing of it was printed.", name.c_str()),
+            "Information", winui::MsgType::Information, winui::MsgButtons::OK);
+}
