@@ -512,6 +512,64 @@ TEST_F(ProgramTest, KeysAddEditUndoAndSave) {
     CloseRequest(p);
 }
 
+// Ctrl+Shift+P opens the print dialog; Enter there prints the whole list on the default printer
+// (the tests' PDF printer), which is read back as text.
+TEST_F(ProgramTest, CtrlShiftPPrintsTheWholeListAsAnsweredInThePrintDialog) {
+    const char* pdfDir = std::getenv("TYVO_PDF_DIR");
+    if (!pdfDir || !std::getenv("TYVO_PDF_PRINTER"))
+        GTEST_SKIP() << "no PDF printer: scripts/test.sh starts one for the tests";
+    const std::string name =
+        "Printed" + std::to_string(GetCurrentProcessId()) + "x" + std::to_string(GetTickCount());
+    fs::path work = Stage(name + ".tyl", WorkItems);
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, name, true);
+    ASSERT_NE(list, nullptr);
+    PressKeys({VK_CONTROL, VK_SHIFT, 'P'}, list);
+    HWND dialog = WaitForWindow({p.Id(), "#32770", "Print", true}, 10s);
+    ASSERT_NE(dialog, nullptr) << "no print dialog";
+    PressKeys({VK_RETURN}, dialog);
+
+    // The PDF named after the list, once it is whole; then its text.
+    const fs::path folder = PathFromEnvironment("TYVO_PDF_DIR");
+    fs::path pdf;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& e : fs::directory_iterator(folder)) {
+                const std::string file = e.path().filename().string();
+                if (file.find(name) == std::string::npos || e.path().extension() != ".pdf")
+                    continue;
+                const auto bytes = ReadBytes(e.path());
+                if (bytes && bytes->find("%%EOF") != std::string::npos) pdf = e.path();
+            }
+            return !pdf.empty();
+        },
+        60s))
+        << "no PDF of " << name;
+    const std::string unixPdf = std::string(pdfDir) + "/" + pdf.filename().string();
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string command = "/bin/sh -c \"/usr/bin/pdftotext -layout '" + unixPdf + "' '" + unixPdf +
+                          ".part' && mv '" + unixPdf + ".part' '" + unixPdf + ".txt'\"";
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &si, &pi));
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    fs::path textFile = pdf;
+    textFile += ".txt";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(textFile); }, 60s));
+    const std::string text = ReadBytes(textFile).value_or("");
+    fs::remove(textFile);
+    fs::remove(pdf);
+    for (const Item& item : WorkItems)
+        EXPECT_NE(text.find(item.text), std::string::npos) << item.text;
+    EXPECT_NE(text.find(name), std::string::npos) << "the list's name at the top";
+    EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
+
+    EXPECT_TRUE(Visible(list));
+    CloseRequest(p);
+}
+
 // --- moving items with real key presses and the mouse
 
 TEST_F(ProgramTest, CtrlArrowKeysMoveTheSelectedItem) {
