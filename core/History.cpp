@@ -103,6 +103,13 @@ void History::ResetUndo() {
     view_.SetUndoEnabled(false);
 }
 
+void History::Forget() {
+    ResetHistory();
+    for (auto* slots : {&UndoStreams, &RedoStreams})
+        for (std::string& slot : *slots)
+            std::string().swap(slot);
+}
+
 void History::KeepTopInView(int top) {
     if (top >= 0 && top < tree_.Count()) view_.MakeVisible(top);
 }

@@ -67,6 +67,9 @@ public:
     void ResetHistory();
     // The undo side only (New): UndoCount 0, Undo disabled.
     void ResetUndo();
+    // As ResetHistory, and every slot emptied: no step leads back to a list shown before (after
+    // another file's list was put in place).
+    void Forget();
 
 private:
     // Scrolls the item at `top` into view when there is one.

@@ -224,6 +224,12 @@ void WritePrefs(Profile& profile, const PrefsValues& values) {
             WriteKey(profile, k, KeyName(k.name, n), values.Categories[n]);
 }
 
+bool HoldsPreferences(Profile& profile) {
+    for (const std::string& key : PrefsKeys())
+        if (profile.ReadValue(kPrefsSection, key)) return true;
+    return false;
+}
+
 void ReadPrefs(Profile& profile, PrefsValues& values) {
     for (const auto& k : kSingleKeys)
         ReadKey(profile, k, k.name, values, kDefaults);

@@ -116,6 +116,10 @@ std::vector<std::string> PrefsKeys();
 // at that key; the keys written before it stay.
 void WritePrefs(Profile& profile, const PrefsValues& values);
 
+// Whether the profile is a preferences file: its section holds at least one of the keys. Reading
+// any other file would put every default in place (nine categories "Not set").
+bool HoldsPreferences(Profile& profile);
+
 // Reads every key in file order into `values`, each key overwriting its field with the value read
 // or the key's default: integers and booleans leniently (a missing, empty or malformed value gives
 // the default), colours strictly (a missing key gives the default; an empty or malformed value

@@ -3,6 +3,8 @@
 // touches the system clipboard.
 #include "listwindow/ListWindow.h"
 
+#include "core/ItemText.h"
+
 void ListWindow::CutItemClick() {
     CommitEdit();
     core::Node sel = Tree.Selected();
@@ -18,7 +20,7 @@ void ListWindow::CopyItemClick() {
     core::Node sel = Tree.Selected();
     if (!sel) return; // an empty list: nothing to copy
     CopyIndex = Tree.IndexOf(sel);
-    CopyText = Tree.Text(sel);
+    CopyText = core::CleanItemText(Tree.Text(sel));
     CopyCategory = core::CategoryOf(Tree, sel, Settings.NewItemPriority);
     ClearCutMarks();
 }

@@ -26,8 +26,9 @@ void ListWindow::NewItemClick() {
     History.TakeSnapshot();
     Tree.SetFocus();
     core::Node sel = Tree.Selected();
-    core::Node n = Tree.Count() == 0 || !sel ? Tree.AddChild(nullptr, Settings.NewItemText)
-                                             : InsertAfter(sel, Settings.NewItemText);
+    const std::string text = core::CleanItemText(Settings.NewItemText);
+    core::Node n =
+        Tree.Count() == 0 || !sel ? Tree.AddChild(nullptr, text) : InsertAfter(sel, text);
     Tree.Select(n);
     AttachNewRecord(n, Settings.NewItemPriority);
     JustCreated = true;
@@ -40,8 +41,9 @@ void ListWindow::NewSubItemClick() {
     Tree.SetFocus();
     core::Node sel = Tree.Selected();
     // Selecting the new child opens its parent when that was collapsed.
-    core::Node n = Tree.Count() == 0 || !sel ? Tree.AddChild(nullptr, Settings.NewItemText)
-                                             : Tree.AddChild(sel, Settings.NewItemText);
+    const std::string text = core::CleanItemText(Settings.NewItemText);
+    core::Node n =
+        Tree.Count() == 0 || !sel ? Tree.AddChild(nullptr, text) : Tree.AddChild(sel, text);
     Tree.Select(n);
     AttachNewRecord(n, Settings.NewItemPriority);
     JustCreated = true;
@@ -131,7 +133,7 @@ void ListWindow::DuplicateItemClick() {
     CommitEdit();
     core::Node sel = Tree.Selected();
     if (!sel) return;
-    std::string text = Tree.Text(sel);
+    std::string text = core::CleanItemText(Tree.Text(sel));
     int category = core::CategoryOf(Tree, sel, Settings.NewItemPriority);
     History.TakeSnapshot();
     core::Node n = InsertAfter(sel, "");

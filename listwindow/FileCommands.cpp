@@ -24,8 +24,13 @@ const char* const kKeptBesideUnread =
 const char* const kKeptBesideChanged =
     "The list file \"%s\" was changed by another program, so Tyvo To-do List has not written "
     "over it. Your list was saved to \"%s\".";
-// Names tried for a conflict file before giving up.
+// Names tried for a conflict file (or a kept list) before giving up.
 constexpr int kConflictNames = 100;
+// Where the program put an untitled list when it had to end; told at the next start.
+const char* const kKeptListValue = "KeptList";
+const char* const kKeptListNotice =
+    "Tyvo To-do List had to end while your list had no file name, so it saved the list to "
+    "\"%s\".";
 
 } // namespace
 
@@ -44,10 +49,14 @@ void ListWindow::ReadList(const std::string& path, const std::function<void()>& 
     winui::FileStamp stamp;
     std::string data = winui::ReadWholeFile(path, &stamp);
     size_t hash = std::hash<std::string>{}(data);
+    std::string before = std::move(History.UndoStreams[0]);
     History.UndoStreams[0] = std::move(data);
     try {
         History.Undo();
     } catch (const core::Error&) {
+        // The damaged bytes leave the history: an Undo would read them again and put the partial
+        // list in place of the edits made since.
+        History.UndoStreams[0] = std::move(before);
         if (onDamaged) onDamaged();
         throw;
     }
@@ -118,6 +127,35 @@ void ListWindow::WriteConflictFile(const std::string& list) {
                                    winui::SystemErrorText(ERROR_FILE_EXISTS).c_str()));
 }
 
+void ListWindow::KeepUntitledList() {
+    History.TakeSnapshot();
+    const std::string& list = History.UndoStreams[0];
+    // Beside the default list, where the user's lists are looked for first.
+    const std::string& folder = env_.listFolder.empty() ? env_.programFolder : env_.listFolder;
+    SYSTEMTIME time;
+    ::GetLocalTime(&time);
+    for (int attempt = 1; attempt <= kConflictNames; ++attempt) {
+        std::string name = KeptListFileName(folder, time, attempt);
+        if (winui::CreateNewWholeFile(name, list)) {
+            store_.WriteString(kKeptListValue, name);
+            return;
+        }
+    }
+    throw core::Error(core::Format("Cannot create file \"%s\". %s",
+                                   KeptListFileName(folder, time, 1).c_str(),
+                                   winui::SystemErrorText(ERROR_FILE_EXISTS).c_str()));
+}
+
+void ListWindow::TellKeptList() {
+    std::string kept = store_.ReadString(kKeptListValue, "");
+    if (kept.empty()) return;
+    // Told once: the value goes before the message, so a start that ends in the message's loop
+    // does not tell it again.
+    winui::Guard([this] { store_.WriteString(kKeptListValue, ""); });
+    dialogs().MessageDlg(core::Format(kKeptListNotice, kept.c_str()), "Information",
+                         winui::MsgType::Information, winui::MsgButtons::OK);
+}
+
 bool ListWindow::MayReplaceCurrentFile() {
     winui::FileStamp now = winui::StampOf(CurrentFile);
     if (!now.exists || CurrentFileIsAsLeft(now)) return true;
@@ -184,7 +222,8 @@ void ListWindow::OpenClick() {
         listFile_ = {};
         UpdateTitle();
     });
-    History.ResetHistory();
+    // The history held the list open before: an Undo would put its items into this file.
+    History.Forget();
     CurrentFile = *chosen;
     UpdateTitle();
     if (Tree.Count() > 0) Tree.EnsureVisible(Tree.NodeAt(0));

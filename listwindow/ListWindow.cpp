@@ -1,6 +1,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "core/Error.h"
+#include "core/ItemText.h"
 #include "core/ListFile.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
@@ -9,6 +10,8 @@
 #include "winui/FileIO.h"
 
 #include <windows.h>
+
+#include <algorithm>
 
 using winui::App;
 using winui::MenuItem;
@@ -33,6 +36,15 @@ std::string FileExtension(const std::string& path) {
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+bool HasExtension(const std::string& path, std::string_view ext) {
+    std::string own = FileExtension(path);
+    return own.size() == ext.size() &&
+           std::equal(own.begin(), own.end(), ext.begin(), [](char a, char b) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(a) == lower(b);
+           });
+}
+
 std::string FolderPart(const std::string& path) {
     auto slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -47,6 +59,12 @@ std::string ConflictFileName(const std::string& listFile, const SYSTEMTIME& time
     return folder + core::Format("%s (conflict %04u-%02u-%02u %02u%02u)%s.tyl", name.c_str(),
                                  time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                                  copy.c_str());
+}
+
+std::string KeptListFileName(const std::string& folder, const SYSTEMTIME& time, int attempt) {
+    std::string copy = attempt > 1 ? core::Format(" (%d)", attempt) : std::string();
+    return folder + core::Format("Untitled (kept %04u-%02u-%02u %02u%02u)%s.tyl", time.wYear,
+                                 time.wMonth, time.wDay, time.wHour, time.wMinute, copy.c_str());
 }
 
 std::string ListWindowTitle(const std::string& currentFile, bool showFilename) {
@@ -149,7 +167,11 @@ void ListWindow::CreateControls() {
     Tree.OnDblClick = [this] { TreeDblClick(); };
     Tree.OnEnter = [this] { TreeEnter(); };
     Tree.OnDragOver = [this](core::Node, POINT pt) { return TreeDragOver(pt); };
-    Tree.OnDragDrop = [this](core::Node, POINT pt) { TreeDragDrop(pt); };
+    // The dragged item is the one that moves, whatever else was selected on the way.
+    Tree.OnDragDrop = [this](core::Node dragged, POINT pt) {
+        if (dragged && Tree.Selected() != dragged) Tree.Select(dragged);
+        TreeDragDrop(pt);
+    };
     Tree.OnCustomDraw = [this](winui::ItemDrawArgs& args) { TreeDrawItem(args); };
     Tree.OnChange = [this] { TreeSelectionChange(); };
     // The tree reports the right button once it is clear that no drag begins, before the
@@ -304,6 +326,9 @@ void ListWindow::FormCreate() {
         store_, defaults, Settings,
         [this](std::string_view name, const core::Settings& s) { ApplySetting(name, s); });
     KeepWithinReach();
+    // The text of new items enters the list as a typed text does (a list file cannot carry
+    // leading blanks: they read back as levels).
+    Settings.NewItemText = core::CleanItemText(Settings.NewItemText);
     // 6. First start: the category table is in place already; the autorun values follow.
     if (firstStart && env_.writeAutoRun) {
         winui::Guard([this] { env_.writeAutoRun(env_.exePath); });
@@ -316,18 +341,18 @@ void ListWindow::FormCreate() {
     // 8. The command line: a list file to open, or a preferences file to load.
     const std::string& a = env_.argument;
     if (!a.empty()) {
-        std::string ext = FileExtension(a);
-        if (ext == ".tyl" && winui::FileExists(a)) {
+        if (HasExtension(a, ".tyl") && winui::FileExists(a)) {
             char full[MAX_PATH * 2] = {};
             DWORD n = ::GetFullPathNameA(a.c_str(), sizeof full, full, nullptr);
             CurrentFile = n > 0 && n < sizeof full ? std::string(full, n) : a;
         }
-        if (ext == ".tyf" && winui::FileExists(a)) PendingPrefsFile = true;
+        if (HasExtension(a, ".tyf") && winui::FileExists(a)) PendingPrefsFile = true;
     }
     // 9. The list.
     InitialLoad(a);
     // 10.
     UpdateTitle();
+    TellKeptList();
     // 11, 12. Shortcuts and hints were given with the menus and buttons.
     // 13. Hints stay up eight seconds.
     App().SetHintHidePause(8000);
@@ -385,7 +410,7 @@ void ListWindow::InitialLoad(const std::string& argument) {
     }
     if (Settings.TopItem >= 0 && Settings.TopItem < Tree.Count())
         Tree.SetTopItem(Tree.NodeAt(Settings.TopItem));
-    History.ResetHistory();
+    History.Forget();
     if (!argument.empty()) {
         Show();
         App().BringToFront();
@@ -478,17 +503,22 @@ void ListWindow::CollectSettings() {
     Settings.TopItem = TopIndex();
 }
 
-void ListWindow::FormCloseQuery() {
+bool ListWindow::FormCloseQuery(Closing closing) {
     if (Tree.Count() > 0) {
         // Save, except that another version of the file is never written over unasked.
         CommitEdit();
-        if (CurrentFile.empty())
-            SaveAsClick();
-        else
+        if (!CurrentFile.empty()) {
             SaveUnattended();
+        } else if (closing == Closing::ProgramEnds) {
+            KeepUntitledList();
+        } else {
+            SaveAsClick();
+            if (CurrentFile.empty() && closing == Closing::Exit) return false;
+        }
     }
     CollectSettings();
     core::WriteSettings(store_, Settings);
+    return true;
 }
 
 void ListWindow::CloseQuery(bool& canClose) {
@@ -506,7 +536,7 @@ void ListWindow::OnClose(winui::CloseAction& action) {
 
 void ListWindow::ExitClick() {
     CommitEdit();
-    FormCloseQuery();
+    if (!FormCloseQuery(Closing::Exit)) return;
     if (env_.terminate)
         env_.terminate();
     else
@@ -625,6 +655,11 @@ void ListWindow::Repaint() {
 }
 
 void ListWindow::UndoClick() {
+    // The toolbar's button is never disabled. With nothing left to undo it does what the disabled
+    // menu item does: nothing. Undo slot 0 then holds no step of this list (an empty slot, or a
+    // state of a list open before), and the autosave would write what it restored over the file.
+    CommitEdit();
+    if (History.UndoCount <= 0) return;
     History.Undo();
 }
 

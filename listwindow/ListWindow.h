@@ -122,9 +122,15 @@ public:
     winui::ShortCut HotKeyRefused() const;
     // The Options command: the preferences dialog, modally, with the hot key released meanwhile.
     void PreferencesClick();
-    // Saves a non-empty list and writes every setting. Throws when saving fails (the close and
-    // the settings are then not done).
-    void FormCloseQuery();
+    // Why the list window's close query runs: the window closes (it hides, the program runs on,
+    // so a cancelled Save As loses nothing); "Exit Completely" (a cancelled Save As means "do not
+    // exit"); or the program ends whatever the user does (a close request, the end of the
+    // session): an untitled list is then kept beside the default list without asking.
+    enum class Closing { Window, Exit, ProgramEnds };
+    // Saves a non-empty list and writes every setting. False when the user cancelled the Save As
+    // of "Exit Completely": nothing was written and the program must go on. Throws when saving
+    // fails (the close and the settings are then not done).
+    bool FormCloseQuery(Closing closing = Closing::Window);
     void ExitClick();
     void MinimizeToTrayClick();
     void ShowToolbarClick();
@@ -270,6 +276,10 @@ private:
     // Whether CurrentFile (stamped now) holds the version this program last read or wrote.
     bool CurrentFileIsAsLeft(const winui::FileStamp& now);
     void WriteConflictFile(const std::string& list);
+    // The untitled list into a new file beside the default list; the next start tells where.
+    void KeepUntitledList();
+    // Tells the user where a list was kept when the program last ended (once).
+    void TellKeptList();
     // Shows the message when the window shows next (at once when it is visible).
     void TellWhenShown(std::string message);
     void ShowPendingNotice();
@@ -341,9 +351,14 @@ std::string HotKeyInUseText(winui::ShortCut key);
 std::string ListWindowTitle(const std::string& currentFile, bool showFilename);
 // The part of a path's file name from its last dot on (".tyl"), or empty.
 std::string FileExtension(const std::string& path);
+// Whether the path's extension is `ext` (".tyl"), letter case aside, as Windows compares them.
+bool HasExtension(const std::string& path, std::string_view ext);
 // The folder part of a path: up to and including its last path separator; empty without one.
 std::string FolderPart(const std::string& path);
 // Where a list goes when its file holds another version: "<name> (conflict YYYY-MM-DD HHMM).tyl"
 // beside it, <name> being the list file's name without its extension. Attempt 2 on adds " (2)",
 // " (3)", ... for when that name is taken.
 std::string ConflictFileName(const std::string& listFile, const SYSTEMTIME& time, int attempt);
+// Where an untitled list goes when the program must end: "Untitled (kept YYYY-MM-DD HHMM).tyl" in
+// `folder`; attempt 2 on adds " (2)", " (3)", ...
+std::string KeptListFileName(const std::string& folder, const SYSTEMTIME& time, int attempt);

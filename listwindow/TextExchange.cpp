@@ -8,8 +8,17 @@
 #include "winui/Clipboard.h"
 #include "winui/FileIO.h"
 #include "winui/Printing.h"
+#include "winui/TextCodePage.h"
 
 using winui::dialogs;
+
+namespace {
+
+// Once per import that had to replace characters.
+const char* const kCharactersReplaced =
+    "Some characters in \"%s\" cannot be shown in this list, so they were imported as \"?\".";
+
+} // namespace
 
 void ListWindow::ExportTextClick() {
     CommitEdit();
@@ -37,7 +46,14 @@ void ListWindow::ImportTextClick() {
     if (!chosen) return;
     OpenTextDialog.fileName = *chosen;
     // Read before anything changes: a file that cannot be opened leaves the list as it was.
-    const std::string text = winui::ReadWholeFile(*chosen);
+    // UTF-8 and UTF-16 text (what Notepad writes) comes in as the program's code page.
+    bool replaced = false;
+    const std::string text = winui::TextInCodePage(winui::ReadWholeFile(*chosen), &replaced);
+    auto tellReplaced = [&] {
+        if (!replaced) return;
+        dialogs().MessageDlg(core::Format(kCharactersReplaced, chosen->c_str()), "Warning",
+                             winui::MsgType::Warning, winui::MsgButtons::OK);
+    };
 
     core::ClearItems(Tree);
     CutIndex = -1; // a pending cut went with the items
@@ -50,9 +66,11 @@ void ListWindow::ImportTextClick() {
         core::ReadTreeText(Tree, text);
     } catch (const core::Error&) {
         AttachImportedRecords();
+        tellReplaced();
         throw;
     }
     AttachImportedRecords();
+    tellReplaced();
 }
 
 void ListWindow::AttachImportedRecords() {

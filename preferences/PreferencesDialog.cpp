@@ -1,5 +1,7 @@
 #include "preferences/PreferencesDialog.h"
 
+#include "core/Error.h"
+#include "core/ItemText.h"
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Application.h"
@@ -47,6 +49,11 @@ const char* const kHotKeyInUseAdvice =
     ", so it cannot show Tyvo To-do List. Choose another Application Shortcut, or close that "
     "program and apply again.";
 
+// When Apply changes the typed text of new items.
+const char* const kNewItemTextChanged =
+    "The text of an item cannot begin with spaces or tabs, nor hold line breaks, so the text of "
+    "new items is now \"%s\".";
+
 const char* const kPrefsFilter = "Tyvo To-do List Preferences Files (*.tyf)|*.tyf";
 
 // Halves go to the even neighbour.
@@ -82,6 +89,8 @@ PreferencesDialog::PreferencesDialog(ListWindow& list, PreferencesEnv env)
     SavePrefsDialog.title = "Save Preferences File";
     SavePrefsDialog.overwritePrompt = true;
     OpenPrefsDialog.title = "Open Preferenecs File";
+    // Only a file that is there can be loaded.
+    OpenPrefsDialog.fileMustExist = true;
 }
 
 PreferencesDialog::~PreferencesDialog() {
@@ -293,7 +302,15 @@ LRESULT PreferencesDialog::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             if (IsOwnForm(reinterpret_cast<HWND>(lp))) activeForm_ = false;
         } else if (!activeForm_) {
             activeForm_ = true;
-            winui::Guard([this] { FormActivate(); });
+            // Back from another window of the program (the list window, say) with edits not yet
+            // applied: they stay, as nothing there changes what the dialog shows. The hot key
+            // stays released.
+            const bool keepEdits = !shownAnew_ && ApplyButton.Enabled();
+            shownAnew_ = false;
+            if (keepEdits)
+                list_.ReleaseGlobalHotKey();
+            else
+                winui::Guard([this] { FormActivate(); });
         }
         break;
     case WM_SETFOCUS: {
@@ -305,6 +322,7 @@ LRESULT PreferencesDialog::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SHOWWINDOW:
         if (!wp) activeForm_ = false;
+        if (wp) shownAnew_ = true;
         break;
     case WM_MOVE:
         if (placed_ && !::IsIconic(Handle())) {
@@ -540,8 +558,20 @@ bool PreferencesDialog::ApplyClick() {
         f.SetPriorityMenuItem(*f.CategoryMenu[n], n);
     for (int n = 1; n <= core::kCategoryCount; ++n)
         f.SetPriorityMenuItem(*f.ContextCategoryMenu[n], n);
-    // 5, 6. Without a selected category (a file can name none) the current one stays.
-    f.Settings.NewItemText = EditDefaultNew.Text();
+    // 5, 6. The text of new items enters the list as a typed item text does; a change to what
+    // was typed is shown and told. Without a selected category (a file can name none) the current
+    // one stays.
+    const std::string typed = EditDefaultNew.Text();
+    f.Settings.NewItemText = core::CleanItemText(typed);
+    if (f.Settings.NewItemText != typed) {
+        {
+            Flag updating(updating_);
+            EditDefaultNew.SetText(f.Settings.NewItemText);
+        }
+        winui::dialogs().MessageDlg(
+            core::Format(kNewItemTextChanged, f.Settings.NewItemText.c_str()), "Information",
+            winui::MsgType::Information, winui::MsgButtons::OK);
+    }
     if (NewItemCategoryBox.ItemIndex() >= 0)
         f.Settings.NewItemPriority = NewItemCategoryBox.ItemIndex() + 1;
     // 7.

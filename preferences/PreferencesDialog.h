@@ -166,6 +166,7 @@ private:
     winui::FontSpec dialogFont_{"MS Sans Serif", 8};
     bool updating_ = false;   // the program is putting values into the controls
     bool activeForm_ = false; // activation ran and no other window of ours was active since
+    bool shownAnew_ = false;  // shown since the last activation (not back from another window)
     bool placed_ = false;     // creation put the dialog in its stored place
     HWND lastFocus_ = nullptr;
 };

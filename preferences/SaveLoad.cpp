@@ -2,8 +2,10 @@
 // file, loading one into the dialog, and putting the defaults in place.
 #include "preferences/PreferencesDialog.h"
 
+#include "core/Error.h"
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
+#include "winui/FileIO.h"
 #include "winui/ProfileFile.h"
 
 #include <algorithm>
@@ -13,6 +15,10 @@ namespace {
 constexpr int kButtonWidth = 193;
 constexpr int kButtonHeight = 25;
 constexpr int kPictureGap = 8;
+
+const char* const kNotPrefsFile =
+    "\"%s\" is not a Tyvo To-do List preferences file: it holds no preferences. Nothing was "
+    "loaded.";
 
 } // namespace
 
@@ -77,7 +83,15 @@ void PreferencesDialog::LoadPrefsClick() {
 }
 
 void PreferencesDialog::LoadPrefsFile(const std::string& fileName) {
+    // Any other file would fill the dialog with defaults, which OK would make the list's
+    // preferences (every category "Not set", and the first-start step at the next start). Told
+    // before anything changes.
+    if (!winui::FileExists(fileName))
+        throw core::Error(core::Format("Cannot open file \"%s\". %s", fileName.c_str(),
+                                       winui::SystemErrorText(ERROR_FILE_NOT_FOUND).c_str()));
     winui::ProfileFile file(fileName);
+    if (!core::HoldsPreferences(file))
+        throw core::Error(core::Format(kNotPrefsFile, fileName.c_str()));
     core::PrefsValues values = DialogValues();
     try {
         core::ReadPrefs(file, values);

@@ -137,7 +137,8 @@ void TrayWindow::AboutClick() {
 }
 
 void TrayWindow::ExitClick() {
-    if (listWindow_) listWindow_->FormCloseQuery();
+    // A cancelled Save As of an untitled list means "do not exit".
+    if (listWindow_ && !listWindow_->FormCloseQuery(ListWindow::Closing::Exit)) return;
     Close();
 }
 
@@ -147,7 +148,7 @@ void TrayWindow::CloseRequest() {
     if (closing_) return;
     closing_ = true;
     winui::Guard([this] {
-        if (listWindow_) listWindow_->FormCloseQuery();
+        if (listWindow_) listWindow_->FormCloseQuery(ListWindow::Closing::ProgramEnds);
         Close();
     });
     closing_ = false;
@@ -157,7 +158,7 @@ void TrayWindow::SessionEnding() {
     if (sessionSaved_) return;
     sessionSaved_ = true;
     winui::Guard([this] {
-        if (listWindow_) listWindow_->FormCloseQuery();
+        if (listWindow_) listWindow_->FormCloseQuery(ListWindow::Closing::ProgramEnds);
     });
 }
 

@@ -48,9 +48,28 @@ bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
+// The most a name made from a path adds to it: a temporary file's ".~<8 hex digits>.tmp", the
+// leftovers' search pattern, the probe "~tyvo<process id>.tmp" in a folder.
+constexpr size_t kLongestAddition = 20;
+
+bool& PathLimitForTests() {
+    static bool on = false;
+    return on;
+}
+
+// Whether Windows refuses the path: a plain path (without the long-path prefix) of MAX_PATH
+// characters or more. Only tests ask (Wine takes such paths); the error is then the system's.
+bool Refused(const std::wstring& path) {
+    if (!PathLimitForTests() || path.rfind(L"\\\\?\\", 0) == 0 || path.size() < MAX_PATH)
+        return false;
+    ::SetLastError(ERROR_PATH_NOT_FOUND);
+    return true;
+}
+
 // The path as the wide file functions take it at any length: made absolute, and given the
-// "\\?\" prefix once it is too long for the plain form (a folder path may not pass
-// MAX_PATH - 12 there, and the temporary file's name is longer than the list's).
+// "\\?\" prefix once it, or a name made from it by adding up to kLongestAddition characters
+// (a temporary file beside it), is too long for the plain form (a folder path may not pass
+// MAX_PATH - 12 there either).
 std::wstring SystemPath(const std::string& path) {
     std::wstring w = Widen(path);
     if (w.empty() || StartsWith(w, L"\\\\?\\") || StartsWith(w, L"\\\\.\\")) return w;
@@ -63,7 +82,7 @@ std::wstring SystemPath(const std::string& path) {
             w = std::move(full);
         }
     }
-    if (w.size() < MAX_PATH - 12) return w;
+    if (w.size() < MAX_PATH - 12 && w.size() + kLongestAddition < MAX_PATH) return w;
     if (StartsWith(w, L"\\\\")) return L"\\\\?\\UNC\\" + w.substr(2);
     return L"\\\\?\\" + w;
 }
@@ -138,8 +157,9 @@ std::wstring WriteTemporary(const std::string& path, const std::wstring& target,
                           (++counter * 40503u);
         temp = TempName(target, number);
         // Not shared: no other program (nor a leftover clean-up) touches it while it is written.
-        h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = Refused(temp) ? INVALID_HANDLE_VALUE
+                          : ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
             ::GetLastError() != ERROR_ALREADY_EXISTS)
             FailCreate(path, LastError(ERROR_CANNOT_MAKE));
@@ -183,7 +203,8 @@ bool WriteInOneStep(const std::string& path, const std::string& data, bool repla
     std::wstring temp = WriteTemporary(path, target, data);
     DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     DWORD code = FaultAt(WriteStep::Replace);
-    if (!code && !::MoveFileExW(temp.c_str(), target.c_str(), flags))
+    if (!code &&
+        (Refused(temp) || Refused(target) || !::MoveFileExW(temp.c_str(), target.c_str(), flags)))
         code = LastError(ERROR_CANNOT_MAKE);
     if (code) {
         ::DeleteFileW(temp.c_str());
@@ -220,8 +241,11 @@ std::string DefaultListFolder(const std::string& programFolder, const std::strin
         SystemPath(programFolder) + L"~tyvo" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
     DWORD code = FaultAt(WriteStep::Create);
     if (!code) {
-        HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        HANDLE h =
+            Refused(probe)
+                ? INVALID_HANDLE_VALUE
+                : ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             code = LastError(ERROR_ACCESS_DENIED);
         else
@@ -295,6 +319,10 @@ std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::
 
 void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook) {
     WriteFaultHook() = std::move(hook);
+}
+
+void SetPathLimitForTests(bool on) {
+    PathLimitForTests() = on;
 }
 
 } // namespace winui

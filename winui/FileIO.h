@@ -50,6 +50,10 @@ enum class WriteStep { Create, Write, Flush, Replace };
 // writes half the data first, as a disk that fills up would. No hook: nothing fails on purpose.
 void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook);
 
+// Tests have the writes refuse a plain path (without the long-path prefix) of MAX_PATH characters
+// or more, as Windows does; Wine takes such paths.
+void SetPathLimitForTests(bool on);
+
 bool FileExists(const std::string& path);
 
 // Where a program keeps the list it starts with when none was chosen yet: its own folder, when the

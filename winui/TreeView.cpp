@@ -940,6 +940,9 @@ void TreeView::RunDrag(HTREEITEM item) {
         if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) ||
             msg.message == WM_RBUTTONDOWN || msg.message == WM_CANCELMODE)
             break;
+        // Other keys do nothing while the mouse drags: an arrow key would select another item
+        // of the tree, and the drop would move that one.
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
         if (msg.message == WM_PAINT && msg.hwnd == hwnd) PaintDragMark();

@@ -308,6 +308,69 @@ TEST_F(ProgramTest, SessionEndSavesTheListAndSettings) {
     EXPECT_EQ(RegistrySandbox::Setting("Name1"), "Urgent");
 }
 
+// The program must end (tyvoquit, the end of the session) while its list has no file and holds
+// items: the list is kept beside the default list without a question, and the next start says
+// where.
+TEST_F(ProgramTest, AnUntitledListIsKeptWhenTheProgramMustEnd) {
+    const struct {
+        const char* name;
+        bool sessionEnd; // else tyvoquit
+    } cases[] = {{"tyvoquit", false}, {"end of the session", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path work = Stage("Work.tyl", WorkItems);
+        Process p = Start({work.string()});
+        HWND list = ListWindow(p, "Work", true);
+        ASSERT_NE(list, nullptr);
+        // New, then one new item, committed. On a busy machine a key can come before the window
+        // takes keys: each is pressed again until it has done its part.
+        HWND tree = FindWindowExA(list, nullptr, WC_TREEVIEWA, nullptr);
+        auto pressUntil = [&](std::initializer_list<WORD> keys, const std::function<bool()>& done) {
+            for (int i = 0; i < 5 && !done(); ++i) {
+                PressKeys(keys, list);
+                WaitUntil(done, 2s);
+            }
+            return done();
+        };
+        ASSERT_TRUE(pressUntil({VK_CONTROL, 'N'}, [&] {
+            return WindowText(list) == "  -  Tyvo To-do List";
+        })) << "the list still has a file";
+        ASSERT_TRUE(
+            pressUntil({VK_INSERT}, [&] { return SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 1; }));
+        PressKeys({VK_RETURN}, list);
+
+        if (c.sessionEnd) {
+            HWND tray = TrayForm(p);
+            DWORD_PTR result = 0;
+            ASSERT_TRUE(
+                SendMessageTimeoutA(tray, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result));
+            ASSERT_TRUE(
+                SendMessageTimeoutA(tray, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result));
+            p.Kill(); // what Windows does once the session ends
+        } else {
+            Process quit = Process::Start(ProgramPath("tyvoquit.exe"), {}, folder.Path());
+            ASSERT_TRUE(quit.WaitForExit(30s).has_value()) << "held up by a question";
+            EXPECT_TRUE(p.WaitForExit(EndTime).has_value()) << "did not end";
+        }
+        std::vector<std::string> kept;
+        for (const std::string& name : folder.Files())
+            if (name.rfind("Untitled (kept ", 0) == 0) kept.push_back(name);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string bytes = ReadBytes(InFolder(kept[0])).value_or("");
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\1\0\0\0", 4));
+        EXPECT_EQ(bytes.substr(bytes.size() - 10), "New Item\r\n");
+
+        Process next = Start();
+        HWND box = WaitForMessageBox(next.Id(), "Information", StartTime);
+        ASSERT_NE(box, nullptr) << "the next start does not say where the list is";
+        EXPECT_NE(MessageBoxText(box).find(InFolder(kept[0]).string()), std::string::npos)
+            << MessageBoxText(box);
+        AnswerMessageBox(box, IDOK);
+        CloseRequest(next);
+        fs::remove(InFolder(kept[0]));
+    }
+}
+
 // The autosave runs while the list window stays hidden in the notification area.
 TEST_F(ProgramTest, AutosaveWritesTheListWhileTheWindowIsHidden) {
     fs::path work = Stage("Work.tyl", WorkItems);

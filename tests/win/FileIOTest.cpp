@@ -140,6 +140,26 @@ TEST(FileIOTest, SavesInAFolderWithALongPath) {
               (std::vector<std::string>{"L (conflict 2024-05-01 0910).tyl", "L.tyl"}));
 }
 
+// Windows refuses a plain path of 260 characters or more. A list whose own path is shorter must
+// save all the same, although its temporary file's name is longer.
+TEST(FileIOTest, SavesAListWhosePathIsJustUnderTheLimit) {
+    struct PathLimit {
+        PathLimit() { winui::SetPathLimitForTests(true); }
+        ~PathLimit() { winui::SetPathLimitForTests(false); }
+    } limit;
+    for (size_t length : {230u, 240u, 245u, 246u, 247u, 248u, 255u, 259u}) {
+        SCOPED_TRACE(length);
+        ScratchFolder folder(length - 6);
+        std::string file = folder.Path() + "L.tyl";
+        ASSERT_EQ(file.size(), length);
+        for (const char* data : {"created", "replaced"}) {
+            EXPECT_NO_THROW(winui::ReplaceWholeFile(file, data));
+            EXPECT_EQ(winui::ReadWholeFile(file), data);
+        }
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"L.tyl"});
+    }
+}
+
 // A write that was killed leaves its temporary file; the next successful write of that file
 // removes it, and nothing else.
 TEST(FileIOTest, TheNextWriteRemovesTemporaryFilesLeftBehind) {

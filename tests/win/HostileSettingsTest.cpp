@@ -174,7 +174,7 @@ TEST_F(HostileSettingsTest, StartUpGoesToTheEndAndTheWindowsShowOnTheScreen) {
         prefs->Hide();
 
         // The close writes every value back; read again, they are what the window holds.
-        f.UndoClick(); // an empty list is not saved, wherever its file may be
+        core::ClearItems(f.Tree); // an empty list is not saved, wherever its file may be
         f.FormCloseQuery();
         core::Settings reread;
         winui::RegistryStore again(kTestKey, kTestSection);

@@ -132,7 +132,7 @@ TEST_F(ClipboardTest, SequencesGiveTheirTreeMarksAndPendingState) {
          1},
         {"a change ends the cut", {Sel("A"), Cut, Change, Sel("C"), Paste}, kShape, "", "", "C", 1},
         {"undo ends the cut",
-         {Change, Sel("A"), Cut, Undo, Sel("C"), Paste},
+         {Sel("B1"), Change, Sel("A"), Cut, Undo, Sel("C"), Paste},
          kShape,
          "",
          "",

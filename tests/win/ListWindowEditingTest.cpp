@@ -150,6 +150,39 @@ TEST_F(EditingTest, CleanedTextSurvivesSaveReloadAndUndo) {
     EXPECT_EQ(Outline(f.Tree), expected);
 }
 
+// The stored text of new items is typed by hand (the registry, a preferences file): a new item
+// whose editor is left with Escape keeps it, so it must obey the rule of a committed edit, or the
+// next snapshot reads its leading blanks as levels and the list comes back cut short.
+TEST_F(EditingTest, ADefaultTextWithLeadingBlanksNeverCutsTheListShort) {
+    struct Case {
+        std::string stored, kept;
+    };
+    const Case cases[] = {
+        {"  Task", "Task"},
+        {"\t\tTask", "Task"},
+        {"Two\r\nlines", "Two lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        form.reset();
+        store.SetString("NewItemText", c.stored);
+        ListWindow& f = Shown(kAB);
+        for (void (ListWindow::*command)() :
+             {&ListWindow::NewItemClick, &ListWindow::NewSubItemClick}) {
+            Select(3);
+            (f.*command)();
+            f.CancelEdit();
+            EXPECT_EQ(f.Tree.Text(At(4)), c.kept);
+            const std::string before = Outline(f.Tree);
+            f.MoveUpClick();
+            f.UndoClick();
+            EXPECT_EQ(Outline(f.Tree), before);
+            f.UndoClick();
+            EXPECT_EQ(Outline(f.Tree), Outline(kAB));
+        }
+    }
+}
+
 TEST_F(EditingTest, DeleteAsksOnlyForItemsWithSubItems) {
     ListWindow& f = Shown(kAB);
     Select(3);

@@ -43,9 +43,9 @@ TEST_F(FileCommandsTest, NewWithACurrentFileSavesWithoutAsking) {
     EXPECT_EQ(f.CurrentFile, "");
     EXPECT_EQ(f.Caption(), "  -  Tyvo To-do List");
     EXPECT_FALSE(f.UndoMenu->Enabled());
-    // The toolbar's Undo still brings the list back, and the list stays untitled.
-    f.UndoClick();
-    EXPECT_EQ(Outline(f.Tree), "First\r\n\tsub\r\nNew Item\r\n");
+    // Nothing is left to undo: the toolbar's Undo leaves the new list as it is.
+    f.UndoButton->Click();
+    EXPECT_EQ(f.Tree.Count(), 0);
     EXPECT_EQ(f.CurrentFile, "");
 }
 
@@ -107,10 +107,6 @@ TEST_F(FileCommandsTest, OpenReplacesTheListAndResetsTheHistory) {
     EXPECT_EQ(f.Caption(), "Other  -  Tyvo To-do List");
     EXPECT_FALSE(f.UndoMenu->Enabled());
     EXPECT_FALSE(f.RedoMenu->Enabled());
-    // The toolbar's Undo brings back a state of the list that was open: the one before the
-    // duplicate (the save step's snapshot went into the slot that Open then used).
-    f.UndoClick();
-    EXPECT_EQ(Outline(f.Tree), Outline(kFirst));
     f.FormCloseQuery();
     EXPECT_EQ(store.ReadString("OpenDir1", "x"), dir);
 }
@@ -158,6 +154,96 @@ TEST_F(FileCommandsTest, OpenOfADamagedFileNeverWritesThePartialList) {
     f.FormCloseQuery();
     EXPECT_EQ(StartBytes(), start);
     EXPECT_EQ(ReadBytes(dir + "Damaged.tyl"), damaged);
+}
+
+// The toolbar's Undo is never disabled. With nothing left to undo it must not put an empty list
+// or a state of the list open before in place of the one shown: the autosave would write that
+// over the file.
+TEST_F(FileCommandsTest, ToolbarUndoWithNothingToUndoThenAutosaveKeepsTheList) {
+    struct Case {
+        const char* name;
+        void (*before)(winui::ScriptedDialogs&, ListWindow&, const std::string& dir);
+        std::vector<Item> shown;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"right after start-up", [](winui::ScriptedDialogs&, ListWindow&, const std::string&) {},
+         kFirst, "Start.tyl"},
+        {"right after Open",
+         [](winui::ScriptedDialogs& d, ListWindow& f, const std::string& dir) {
+             f.DuplicateItemClick();
+             d.AnswerOpen(dir + "Other.tyl");
+             f.OpenClick();
+         },
+         kSecond, "Other.tyl"},
+        {"after Open, its one change undone",
+         [](winui::ScriptedDialogs& d, ListWindow& f, const std::string& dir) {
+             f.DuplicateItemClick();
+             d.AnswerOpen(dir + "Other.tyl");
+             f.OpenClick();
+             f.Tree.Select(f.Tree.NodeAt(0));
+             f.DuplicateItemClick();
+             f.UndoMenu->Click();
+         },
+         kSecond, "Other.tyl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        ListWindow& f = WithTwoLists();
+        c.before(dialogs, f, dir);
+        ASSERT_EQ(Outline(f.Tree), Outline(c.shown));
+        f.UndoButton->Click();
+        EXPECT_EQ(Outline(f.Tree), Outline(c.shown));
+        f.AutosaveTimerTick();
+        core::MemoryTree saved;
+        core::ReadSnapshot(saved, ReadBytes(dir + c.file), 2);
+        EXPECT_EQ(Outline(saved), Outline(c.shown));
+    }
+}
+
+// A damaged file leaves no trace in the history: no Undo reads its bytes again (which put the
+// partial list back in place of the step undone, with the error once more).
+TEST_F(FileCommandsTest, UndoAfterADamagedReadNeverBringsThePartialListBack) {
+    // Three records, but only two lines.
+    std::string damaged = ListBytes({{0, "kept"}, {0, "also kept"}, {0, "gone"}});
+    damaged.resize(damaged.size() - std::string("gone\r\n").size());
+    const std::string partial = "kept\r\nalso kept\r\n";
+    struct Case {
+        const char* name;
+        bool atStartUp;   // else by Open, from a list with changes
+        std::string back; // what the second Undo shows
+    };
+    const Case cases[] = {
+        {"read at start-up", true, partial},
+        {"opened", false, "First\r\n\tsub\r\nFirst\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        WriteBytes(dir + "Damaged.tyl", damaged);
+        ListWindow* f = nullptr;
+        if (c.atStartUp) {
+            store.SetString("CurrentFile", dir + "Damaged.tyl");
+            dialogs.AnswerMessage(winui::MsgResult::OK);
+            f = &Make();
+        } else {
+            f = &WithTwoLists();
+            f->DuplicateItemClick();
+            dialogs.AnswerOpen(dir + "Damaged.tyl").AnswerMessage(winui::MsgResult::OK);
+            winui::Guard([&] { f->OpenClick(); });
+        }
+        ASSERT_EQ(Outline(f->Tree), partial);
+        const size_t asked = dialogs.Asked().size();
+        f->Tree.Select(f->Tree.NodeAt(1));
+        f->NewItemClick();
+        f->CommitEdit();
+        f->UndoMenu->Click();
+        EXPECT_EQ(Outline(f->Tree), partial);
+        winui::Guard([&] { f->UndoButton->Click(); });
+        EXPECT_EQ(Outline(f->Tree), c.back);
+        EXPECT_EQ(dialogs.Asked().size(), asked) << "no error";
+    }
 }
 
 TEST_F(FileCommandsTest, AutosaveWritesTheCurrentFileAndLeavesAnEditOpen) {

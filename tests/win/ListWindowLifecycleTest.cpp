@@ -91,10 +91,13 @@ TEST_F(ListWindowTest, CommandLineArgument) {
         bool visible;
     };
     const Case cases[] = {
-        {"", true, "Default", false},           {"Work.tyl", false, "Work", true},
-        {"Work.TYL", true, "Default", true}, // the extension is compared exactly
-        {"Work.TYL", false, "", false},      // nothing to load, so nothing shows
-        {"Missing.tyl", true, "Default", true}, {"Work.txt", true, "Default", true},
+        {"", true, "Default", false},
+        {"Work.tyl", false, "Work", true},
+        // Letter case aside, as Windows compares extensions.
+        {"Work.TYL", true, "Work", true},
+        {"Work.Tyl", false, "Work", true},
+        {"Missing.tyl", true, "Default", true},
+        {"Work.txt", true, "Default", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("argument ") + c.argument);
@@ -118,8 +121,11 @@ TEST_F(ListWindowTest, CommandLineArgument) {
 
 TEST_F(ListWindowTest, PreferencesFileArgumentIsNoted) {
     WriteBytes(dir + "Mine.tyf", "[TyvoTodoList]\r\n");
-    ListWindow& f = Make(dir + "Mine.tyf");
-    EXPECT_TRUE(f.PendingPrefsFile);
+    for (const char* name : {"Mine.tyf", "Mine.TYF", "Mine.Tyf"}) {
+        SCOPED_TRACE(name);
+        form.reset();
+        EXPECT_TRUE(Make(dir + name).PendingPrefsFile);
+    }
 }
 
 TEST(ListWindowTitle, FileNameWithoutExtension) {
@@ -266,6 +272,83 @@ TEST_F(ListWindowTest, ExitSavesThenEndsTheProgram) {
     f.ExitClick();
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(store.Writes.empty());
+}
+
+// An untitled list with items: Cancel in the Save As of "Exit Completely" means "do not exit".
+TEST_F(ListWindowTest, ExitWithAnUntitledListAndSaveAsCancelledKeepsRunning) {
+    const struct {
+        std::optional<std::string> saveAs;
+        int terminations;
+    } cases[] = {{std::nullopt, 0}, {"Kept", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveAs.value_or("cancelled"));
+        form.reset();
+        terminations = 0;
+        ListWindow& f = MakeWith(kWork);
+        f.NewClick();
+        f.NewItemClick();
+        f.CommitEdit();
+        store.Writes.clear();
+        dialogs.AnswerSave(c.saveAs ? std::optional(dir + *c.saveAs) : std::nullopt);
+        f.ExitClick();
+        EXPECT_EQ(terminations, c.terminations);
+        EXPECT_EQ(Outline(f.Tree), "New Item\r\n");
+        EXPECT_EQ(store.Writes.empty(), !c.saveAs) << "the settings go with a real exit";
+        EXPECT_EQ(winui::FileExists(dir + "Kept.tyl"), c.saveAs.has_value());
+    }
+}
+
+// Where the program must end whatever the user does (a close request, the end of the session),
+// an untitled list with items goes to a new file beside the default list, without a question and
+// never over a file, and the next start says where it is, once.
+TEST_F(ListWindowTest, AnUntitledListIsKeptWhenTheProgramMustEnd) {
+    listFolder = dir + "Documents\\";
+    std::filesystem::create_directories(listFolder);
+    // Files of these names are there already (this minute's and the next one's, in case the minute
+    // turns meanwhile).
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    FILETIME ft;
+    ::SystemTimeToFileTime(&now, &ft);
+    ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart += 60ull * 10000000ull;
+    ft = {t.LowPart, t.HighPart};
+    SYSTEMTIME next;
+    ::FileTimeToSystemTime(&ft, &next);
+    std::vector<std::string> taken = {KeptListFileName(listFolder, now, 1),
+                                      KeptListFileName(listFolder, next, 1)};
+    for (const std::string& name : taken)
+        WriteBytes(name, "someone else's");
+
+    ListWindow& f = Make();
+    f.NewClick();
+    f.NewItemClick();
+    f.CommitEdit();
+    f.FormCloseQuery(ListWindow::Closing::ProgramEnds);
+    EXPECT_TRUE(dialogs.Asked().empty()) << "nobody is asked";
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(listFolder)) {
+        std::string name = e.path().string();
+        if (name.rfind(listFolder + "Untitled (kept ", 0) == 0 &&
+            std::find(taken.begin(), taken.end(), name) == taken.end())
+            kept.push_back(name);
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    core::MemoryTree saved;
+    core::ReadSnapshot(saved, ReadBytes(kept[0]), 2);
+    EXPECT_EQ(Outline(saved), "New Item\r\n");
+    for (const std::string& name : taken)
+        EXPECT_EQ(ReadBytes(name), "someone else's");
+
+    form.reset();
+    dialogs.AnswerMessage(winui::MsgResult::OK);
+    Make();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Asked()[0].text.find("\"" + kept[0] + "\""), std::string::npos)
+        << dialogs.Asked()[0].text;
+    form.reset();
+    Make();
+    EXPECT_EQ(dialogs.Asked().size(), 1u) << "told once";
 }
 
 TEST_F(ListWindowTest, SaveReplacesTheFileInOneStep) {

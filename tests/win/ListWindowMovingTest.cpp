@@ -191,6 +191,32 @@ TEST_F(MovingTest, DropsAtEachKindOfPoint) {
     EXPECT_EQ(f.History.UndoCount, 1);
 }
 
+// A real drag of A1 onto B, with keys pressed on the way: the dragged item is the one that moves.
+TEST_F(MovingTest, ADropMovesTheDraggedItemWhateverKeysWerePressed) {
+    for (UINT key : {0u, static_cast<UINT>(VK_DOWN), static_cast<UINT>(VK_HOME)}) {
+        SCOPED_TRACE(key);
+        form.reset();
+        ListWindow& f = Shown("C");
+        HWND tree = f.Tree.Handle();
+        const POINT from = OnLabel("A1"), to = OnLabel("B");
+        ::PostMessageA(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        if (key) {
+            ::PostMessageA(tree, WM_KEYDOWN, key, 1);
+            ::PostMessageA(tree, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+        }
+        ::PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        // What the control sends once the button is pressed on A1 and the mouse moves.
+        NMTREEVIEWA nm{};
+        nm.hdr = {tree, 0, TVN_BEGINDRAGA};
+        nm.itemNew.hItem = winui::TreeView::ToItem(N("A1"));
+        nm.ptDrag = from;
+        ::SendMessageA(f.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        ASSERT_TRUE(PumpUntil([&] { return f.History.UndoCount == 1; })) << "no drop";
+        EXPECT_EQ(Outline(f.Tree), "A\r\n\tA2\r\nB\r\n\tB1\r\nA1\r\nC\r\n");
+        EXPECT_EQ(f.Tree.Text(f.Tree.Selected()), "A1");
+    }
+}
+
 // While dragging, the pointer shows where a drop moves nothing and a mark shows where the item
 // lands: above the item it goes before, or below the last item shown of the level it ends.
 TEST_F(MovingTest, DragShowsWhereTheItemLands) {

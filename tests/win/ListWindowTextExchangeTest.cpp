@@ -224,6 +224,63 @@ TEST_F(TextExchangeTest, ImportReadsLevelsAndLineEndsAsTheyCome) {
     f.ImportTextClick(); // the last question's answer
 }
 
+// What Notepad writes: UTF-8 (with or without its mark) and UTF-16 with its mark come in as the
+// program's code page; a character the code page lacks becomes "?", told once.
+TEST_F(TextExchangeTest, ImportOfUnicodeTextKeepsItsLetters) {
+    if (::GetACP() != 1252) GTEST_SKIP() << "the expected texts are in code page 1252";
+    auto utf16 = [](const std::u16string& text, bool big) {
+        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text) {
+            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string outline;
+        bool told;
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9\r\n\tcr\xC3\xA8me \xE2\x82\xAC"
+         "5\r\n",
+         "Caf\xE9\r\n\tcr\xE8me \x80"
+         "5\r\n",
+         false},
+        {"UTF-8 without a mark", "Caf\xC3\xA9\r\n", "Caf\xE9\r\n", false},
+        {"UTF-16 little-endian", utf16(u"Caf\u00e9\r\n\tna\u00efve\r\n", false),
+         "Caf\xE9\r\n\tna\xEFve\r\n", false},
+        {"UTF-16 big-endian", utf16(u"Caf\u00e9\r\n", true), "Caf\xE9\r\n", false},
+        {"letters the code page lacks", "\xEF\xBB\xBF\xCE\xB1\xCE\xB2 \xC3\xA9\r\n\xE6\x97\xA5\r\n",
+         "?? \xE9\r\n?\r\n", true},
+        {"the code page as before", "Caf\xE9 \xC3\r\n", "Caf\xE9 \xC3\r\n", false},
+    };
+    ListWindow& f = Shopping();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir + "In.txt", c.file);
+        dialogs.AnswerOpen(dir + "In.txt");
+        if (c.told) dialogs.AnswerMessage(MsgResult::OK);
+        const size_t asked = dialogs.Asked().size();
+        f.ImportTextMenu->Click();
+        EXPECT_EQ(Outline(f.Tree), c.outline);
+        const std::string told = "Some characters in \"" + dir +
+                                 "In.txt\" cannot be shown in this list, so they were imported "
+                                 "as \"?\".";
+        EXPECT_EQ(std::count_if(dialogs.Asked().begin() + static_cast<std::ptrdiff_t>(asked),
+                                dialogs.Asked().end(),
+                                [&](const Question& q) { return q.text == told; }),
+                  c.told ? 1 : 0);
+        // From the second import on the list is untitled: the question comes first.
+        dialogs.AnswerMessage(MsgResult::No);
+    }
+    dialogs.AnswerOpen(std::nullopt);
+    f.ImportTextClick(); // the last question's answer
+}
+
 TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
     struct Case {
         std::vector<Item> items;
@@ -242,8 +299,7 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
         form.reset();
         std::filesystem::remove(dir + "Kept.tyl");
         ListWindow& f = MakeWith(c.items);
-        f.NewClick(); // no current file now (the list was written to Start.tyl)
-        f.UndoClick();
+        f.CurrentFile.clear(); // an untitled list holding the items
         ASSERT_EQ(Outline(f.Tree), Outline(c.items));
         // A pending cut of the former list ends with it.
         if (f.Tree.Count() > 0) {

@@ -305,6 +305,32 @@ TEST_F(PreferencesTest, ApplyHandsEveryChangeToTheListWindow) {
     EXPECT_EQ(store.Values["FontName"].text, "Arial");
 }
 
+// The text of new items obeys the rule of a committed edit; when Apply changes what was typed,
+// the field shows it and the user is told.
+TEST_F(PreferencesTest, ApplyTellsWhenItChangesTheTypedTextOfNewItems) {
+    struct Case {
+        std::string typed, applied;
+    };
+    const Case cases[] = {{"  Task", "Task"}, {"\tTwo\r\nlines", "Two lines"}, {"Plain", "Plain"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.reset();
+        PreferencesDialog& d = Activated();
+        d.EditDefaultNew.SetText(c.typed);
+        const bool told = c.typed != c.applied;
+        if (told) dialogs.AnswerMessage(winui::MsgResult::OK);
+        const size_t asked = dialogs.Asked().size();
+        d.ApplyClick();
+        EXPECT_EQ(form->Settings.NewItemText, c.applied);
+        EXPECT_EQ(d.EditDefaultNew.Text(), c.applied);
+        ASSERT_EQ(dialogs.Asked().size(), asked + (told ? 1 : 0));
+        if (told) {
+            EXPECT_NE(dialogs.Asked().back().text.find("\"" + c.applied + "\""), std::string::npos)
+                << dialogs.Asked().back().text;
+        }
+    }
+}
+
 TEST_F(PreferencesTest, CancelKeepsWhatWasAppliedAndReopeningShowsTheListWindow) {
     PreferencesDialog& d = MakeDialog();
     ListWindow& f = *form;
@@ -323,7 +349,9 @@ TEST_F(PreferencesTest, CancelKeepsWhatWasAppliedAndReopeningShowsTheListWindow)
     EXPECT_FALSE(d.ApplyButton.Enabled());
 }
 
-TEST_F(PreferencesTest, OnlyAnotherWindowOfTheProgramMakesTheNextActivationANewOne) {
+// Shown from the tray, the dialog stays beside the list window: edits not yet applied stay when
+// the user goes to another window and comes back, whether another program's or the list window.
+TEST_F(PreferencesTest, ComingBackFromAnotherWindowKeepsUnappliedEdits) {
     PreferencesDialog& d = MakeDialog();
     ListWindow& f = *form;
     f.Show();
@@ -340,8 +368,10 @@ TEST_F(PreferencesTest, OnlyAnotherWindowOfTheProgramMakesTheNextActivationANewO
     ::SetActiveWindow(f.Handle());
     ::SetActiveWindow(d.Handle());
     Pump();
-    EXPECT_EQ(d.EditDefaultNew.Text(), "New Item");
-    EXPECT_FALSE(d.ApplyButton.Enabled());
+    EXPECT_EQ(d.EditDefaultNew.Text(), "unapplied");
+    EXPECT_TRUE(d.ApplyButton.Enabled());
+    d.OkClick();
+    EXPECT_EQ(f.Settings.NewItemText, "unapplied");
 }
 
 TEST_F(PreferencesTest, HotKeyAbove255ShowsAnEmptyFieldAndAppliesAsKeyZero) {
@@ -552,7 +582,7 @@ TEST_F(PreferencesTest, SavedFileLoadsBackUnchanged) {
     dialogs.AnswerOpen(dir + "Mine.tyf");
     d.LoadPrefsClick();
     EXPECT_EQ(dialogs.Asked().back().file.title, "Open Preferenecs File");
-    EXPECT_FALSE(dialogs.Asked().back().file.fileMustExist);
+    EXPECT_TRUE(dialogs.Asked().back().file.fileMustExist);
     EXPECT_EQ(d.DialogValues(), shown);
     EXPECT_TRUE(d.ApplyButton.Enabled());
 }
@@ -582,12 +612,6 @@ TEST_F(PreferencesTest, HandWrittenFiles) {
              EXPECT_EQ(d.CategoryBox.Item(1), "padded");
          }},
         {"[TyvoTodoList]\r\nTimer=5\r\n", [&] { EXPECT_EQ(d.CBAutoSave.ItemIndex(), 5); }},
-        {"[Other]\r\nTimer=5\r\n",
-         [&] {
-             EXPECT_EQ(d.CBAutoSave.ItemIndex(), 1) << "another section: every default";
-             EXPECT_EQ(d.WorkCats[1].Name, "Not set");
-             EXPECT_EQ(d.EditDefaultNew.Text(), "New Item");
-         }},
     };
     for (const Case& c : cases) {
         d.FormActivate();
@@ -605,6 +629,46 @@ TEST_F(PreferencesTest, HandWrittenFiles) {
     d.ApplyClick();
     EXPECT_EQ(form->TimerInterval(), 600000u);
     EXPECT_EQ(form->Settings.NewItemPriority, 2);
+}
+
+// A file that holds no preferences would fill the dialog with defaults, and OK would make every
+// category "Not set" (the next start then runs the first-start step again): it is reported, and
+// nothing changes.
+TEST_F(PreferencesTest, LoadingAFileThatHoldsNoPreferencesChangesNothing) {
+    PreferencesDialog& d = Activated();
+    d.EditDefaultNew.SetText("mine");
+    d.ApplyClick();
+    const core::PrefsValues shown = d.DialogValues();
+    struct Case {
+        const char* name;
+        std::optional<std::string> text; // nullopt: no such file
+        std::string error;
+    };
+    const std::string notPrefs = "\" is not a Tyvo To-do List preferences file: it holds no "
+                                 "preferences. Nothing was loaded.";
+    const Case cases[] = {
+        {"Missing.tyf", std::nullopt, ""},
+        {"Other.tyf", "[Other]\r\nTimer=5\r\nName1=x\r\n", notPrefs},
+        {"Empty.tyf", "", notPrefs},
+        {"Unknown.tyf", "[TyvoTodoList]\r\nSomething=1\r\n", notPrefs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.text ? File(c.name, *c.text) : dir + c.name;
+        dialogs.AnswerOpen(name).AnswerMessage(winui::MsgResult::OK);
+        winui::Guard([&] { d.LoadPrefsClick(); });
+        const std::string& told = dialogs.Asked().back().text;
+        if (c.text) {
+            EXPECT_EQ(told, "\"" + name + c.error);
+        } else {
+            EXPECT_EQ(told.rfind("Cannot open file \"" + name + "\". ", 0), 0u) << told;
+        }
+        EXPECT_EQ(d.DialogValues(), shown);
+        EXPECT_FALSE(d.ApplyButton.Enabled());
+    }
+    d.OkClick();
+    EXPECT_EQ(form->Settings.NewItemText, "mine");
+    EXPECT_EQ(form->Settings.Categories[1].Name, "Urgent");
 }
 
 TEST_F(PreferencesTest, MalformedColourStopsTheLoadWithAnErrorBox) {

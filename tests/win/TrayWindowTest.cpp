@@ -89,6 +89,54 @@ TEST_F(TrayWindowTest, AKeyThatIsFreeLeavesTheTipAsItWas) {
     EXPECT_EQ(shellTips.back(), "Tyvo To-do List");
 }
 
+// An untitled list with items when the program is asked to end. The tray's "Exit Completely" asks
+// for a name, and Cancel there keeps the program running; a close request or the end of the
+// session cannot be refused, and keep the list in a new file without asking.
+TEST_F(TrayWindowTest, EndingWithAnUntitledListLosesNoItems) {
+    struct Case {
+        const char* name;
+        void (*end)(TrayWindow&);
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Exit Completely, Save As cancelled", [](TrayWindow& t) { t.ExitClick(); }, false},
+        {"close request", [](TrayWindow& t) { ::SendMessageA(t.Handle(), t.CloseMsg, 0, 0); },
+         true},
+        {"end of the session",
+         [](TrayWindow& t) { ::SendMessageA(t.Handle(), WM_QUERYENDSESSION, 0, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        TrayWindow& t = StartTray();
+        // When the list is kept the program ends: then the tray form is not the main form, so
+        // its close ends no message loop of the tests.
+        if (c.kept) winui::App().SetMainForm(nullptr);
+        ListWindow& f = Make();
+        t.SetListWindow(&f);
+        f.NewClick();
+        f.NewItemClick();
+        f.CommitEdit();
+        if (!c.kept) dialogs.AnswerSave(std::nullopt);
+        c.end(t);
+        t.SetListWindow(nullptr);
+        EXPECT_EQ(f.Tree.Count(), 1);
+        std::vector<std::string> kept;
+        for (const std::string& name : Files())
+            if (name.rfind("Untitled (kept ", 0) == 0) kept.push_back(name);
+        EXPECT_EQ(kept.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(store.Values.erase("KeptList"), c.kept ? 1u : 0u) << "told at the next start";
+        if (!c.kept) {
+            EXPECT_TRUE(::IsWindow(t.Handle())) << "the program ended";
+        }
+        for (const std::string& name : kept)
+            std::filesystem::remove(dir + name);
+        form.reset();
+        winui::App().SetMainForm(nullptr);
+        tray.reset();
+    }
+}
+
 // The tip holds at most 62 characters: a key whose name leaves no room for the whole sentence is
 // not named.
 TEST(TrayToolTipTest, NamesTheKeyWhileTheTipHasRoomForIt) {
