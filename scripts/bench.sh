@@ -6,6 +6,7 @@
 # commands whose names contain it.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
+source "$(dirname "$0")/pdf-printer.sh"
 cd "$ROOT"
 if [ ! -f "$BUILD/native/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -29,6 +30,15 @@ cmake --build "$BUILD/win64" -j"$JOBS" --target winbench
 echo "== list window benchmarks (Windows, the real tree view under Wine)"
 export WINEPREFIX="$BUILD/wineprefix"
 ensure_wine_prefix "$WINEPREFIX"
+# Print List spools its pages to a PDF printer of the benchmark's own, as the tests do.
+cups_dir=$(mktemp -d /tmp/tyvo-cups.XXXXXX)
+pdf_dir=""
+if start_pdf_printer "$cups_dir"; then
+    pdf_dir=$TYVO_PDF_DIR
+else
+    echo "!! no PDF printer: Print List prints on the default printer, if any" >&2
+fi
+trap 'rm -f "$out"; stop_pdf_printer "$cups_dir"; [ -z "$pdf_dir" ] || rm -f "$pdf_dir"/TyvoBenchPrint*.pdf' EXIT
 # The output goes through a file, followed as it grows: Wine's helper processes outlive the
 # program and would hold a pipe open.
 xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD/win64/bench/win/winbench.exe" ${WINBENCH_SIZES:-} \

@@ -133,6 +133,9 @@ public:
     // The window only: the item at `index` scrolled into view; a large window from `top` on.
     virtual void Show(int index) { (void)index; }
     virtual void ShowLarge(int top) { (void)top; }
+    // The window only: Print List on the benchmark's printer, until the job is spooled. False
+    // when it printed nothing.
+    virtual bool PrintList() { return true; }
 };
 
 // The list window, as the program makes it.
@@ -300,6 +303,26 @@ public:
                painted ==
                    static_cast<COLORREF>(
                        form_->Settings.Categories[static_cast<size_t>(rec->Category)].BackColor);
+    }
+    bool PrintList() override {
+        // The job goes by the list's name: one the printer's folder can be cleared of.
+        const std::string file = form_->CurrentFile;
+        form_->CurrentFile = dir_ + "TyvoBenchPrint.tyl";
+        winui::PrintRequest request;
+        const char* printer = std::getenv("TYVO_PDF_PRINTER");
+        request.printer.device = printer ? printer : "";
+        dialogs_.AnswerPrint(request);
+        bool printed = true;
+        Run([&] {
+            try {
+                form_->PrintListClick();
+            } catch (const std::exception& e) {
+                std::printf("!! Print List: %s\n", e.what());
+                printed = false;
+            }
+        });
+        form_->CurrentFile = file;
+        return printed;
     }
     void Show(int index) override {
         form_->Tree.EnsureVisible(form_->Tree.NodeAt(index));
@@ -546,6 +569,7 @@ struct Command {
     // Whether the run did what it should (besides the count).
     std::function<bool(Side&)> check = {};
     bool windowOnly = false; // no counterpart in the core
+    int maxItems = 0;        // run on lists of at most this many items (0: any)
 };
 
 int Same(int before, int) {
@@ -690,6 +714,14 @@ const Command kCommands[] = {
      },
      [](Side& s, const Lists&, int) { s.FindNext("one to find"); }, Same,
      [](Side& s) { return s.Tree().IndexOf(s.Tree().Selected()) == s.Tree().Count() - 1; }},
+    // The whole list on pages, spooled to the printer (the tests' PDF printer in make bench).
+    {"Print List (spooled)",
+     {},
+     [](Side& s, const Lists&, int) { before.painted = s.PrintList(); },
+     Same,
+     [](Side&) { return before.painted; },
+     true,
+     10000},
     {"Copy all items to Clipboard",
      {},
      [](Side& s, const Lists&, int) { s.CopyAll(); },
@@ -752,6 +784,7 @@ public:
         const char* only = std::getenv("WINBENCH_COMMANDS");
         for (const Command& c : kCommands) {
             if (only && !std::strstr(c.name, only)) continue;
+            if (c.maxItems > 0 && count > c.maxItems) continue;
             Result r{c.name, count, 0, 0, 0};
             r.window = Time(window_, c, lists, "window", r.runs);
             int coreRuns = 0;
