@@ -1,6 +1,7 @@
 // Reading and writing large lists in the in-memory tree, against a plain copy of the same bytes.
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
+#include "core/Recovery.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,21 @@ void BM_ReadSnapshot(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_ReadSnapshot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the recovery copy costs before the disk: the list's bytes, and whether they differ from
+// the saved list's in more than the view's states.
+void BM_RecoveryCopyBytes(benchmark::State& state) {
+    core::MemoryTree tree;
+    core::ReadSnapshot(tree, LargeList(static_cast<int>(state.range(0))), 2);
+    const size_t saved = std::hash<std::string>{}(core::ItemsOnly(LargeList(1000)));
+    for (auto _ : state) {
+        std::string list = core::WriteSnapshot(tree, 2);
+        bool differs = std::hash<std::string>{}(core::ItemsOnly(list)) != saved;
+        benchmark::DoNotOptimize(differs);
+    }
+    Report(state);
+}
+BENCHMARK(BM_RecoveryCopyBytes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Undo and Redo of one new item: restoring a snapshot that differs from the list in one node.
 void BM_RestoreOneItemChange(benchmark::State& state) {

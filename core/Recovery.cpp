@@ -54,6 +54,20 @@ uint64_t RecoverySchedule::DueAt() const {
     return std::max(std::min(last_ + timing_.idle, first_ + timing_.stream), retryAt_);
 }
 
+std::string ItemsOnly(std::string_view list) {
+    std::string items(list);
+    if (items.size() < 4) return items;
+    uint32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = (count << 8) | static_cast<unsigned char>(items[static_cast<size_t>(i)]);
+    if (count > (items.size() - 4) / 8) return items;
+    for (size_t r = 0; r < count; ++r) {
+        items[4 + 8 * r + 4] = 0; // expanded
+        items[4 + 8 * r + 5] = 0; // selected
+    }
+    return items;
+}
+
 std::string RecoveryFileName(const std::string& listPath) {
     if (listPath.empty()) return "Untitled.tyl";
     return Format("%s %08x.tyl", ListName(listPath).c_str(),

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -49,6 +50,11 @@ private:
 // its whole path (letter case and the kind of slash do not count, as on Windows) and ".tyl":
 // "Work 1a2b3c4d.tyl". An untitled list (empty path) has "Untitled.tyl".
 std::string RecoveryFileName(const std::string& listPath);
+
+// The list file's bytes with what only the view keeps (which items are expanded and selected)
+// cleared: two lists that differ in nothing else need no recovery copy of one for the other.
+// Data whose record table does not fit is returned as it is.
+std::string ItemsOnly(std::string_view list);
 
 // A local date and time to the minute.
 struct Minute {

@@ -94,8 +94,10 @@ void ListWindow::CommitEdit() {
     bool commit = Editing;
     // The flag goes first: hiding the editor moves the focus, which calls us again.
     Editing = false;
-    if (commit && EditIndex >= 0 && EditIndex < Tree.Count())
+    if (commit && EditIndex >= 0 && EditIndex < Tree.Count()) {
         Tree.SetText(Tree.NodeAt(EditIndex), core::CleanItemText(ItemEditor.Text()));
+        ListChanged();
+    }
     ItemEditor.SetVisible(false);
 }
 

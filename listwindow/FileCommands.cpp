@@ -2,6 +2,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "core/Error.h"
+#include "core/ListFile.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
 
@@ -40,9 +41,13 @@ void ListWindow::WriteList(const std::string& path) {
 }
 
 void ListWindow::WriteUndoSlot(const std::string& path) {
-    const std::string& list = History.UndoStreams[0];
+    WriteListData(path, History.UndoStreams[0]);
+}
+
+void ListWindow::WriteListData(const std::string& path, const std::string& list) {
     winui::FileStamp stamp = winui::ReplaceWholeFile(path, list);
     listFile_ = {path, stamp, std::hash<std::string>{}(list)};
+    ListIsSaved(list);
 }
 
 void ListWindow::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
@@ -97,6 +102,7 @@ void ListWindow::SaveUnattended() {
     if (Tree.Count() == 0 || (listFile_.path == CurrentFile && listFile_.unreadList == list))
         return;
     WriteConflictFile(list);
+    ListIsSaved(list);
 }
 
 void ListWindow::WriteConflictFile(const std::string& list) {
@@ -206,6 +212,7 @@ void ListWindow::NewClick() {
     listFile_ = {};
     UpdateTitle();
     History.ResetUndo();
+    ListIsSaved(core::WriteSnapshot(Tree, Settings.NewItemPriority));
 }
 
 void ListWindow::OpenClick() {
@@ -228,6 +235,7 @@ void ListWindow::OpenClick() {
     UpdateTitle();
     if (Tree.Count() > 0) Tree.EnsureVisible(Tree.NodeAt(0));
     Tree.Invalidate();
+    ListIsSaved(core::WriteSnapshot(Tree, Settings.NewItemPriority));
 }
 
 void ListWindow::SaveClick() {

@@ -186,6 +186,8 @@ void ListWindow::CreateControls() {
 
     AutosaveTimer.SetOwner(me);
     AutosaveTimer.OnTimer = [this] { AutosaveTimerTick(); };
+    RecoveryTimer.SetOwner(me);
+    RecoveryTimer.OnTimer = [this] { RecoveryTimerTick(); };
 }
 
 void ListWindow::CreateMenus() {
@@ -350,6 +352,7 @@ void ListWindow::FormCreate() {
     }
     // 9. The list.
     InitialLoad(a);
+    OfferRecovery();
     // 10.
     UpdateTitle();
     TellKeptList();

@@ -4,6 +4,7 @@
 
 #include "core/History.h"
 #include "core/Moving.h"
+#include "core/Recovery.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "winui/Control.h"
@@ -38,6 +39,11 @@ struct ListWindowEnv {
     std::function<void()> terminate;
     // The global hot key, on the hidden main form's window; none: no hot key.
     winui::GlobalHotKey* hotKey = nullptr;
+    // Where the recovery copies of the list go, ending with a path separator; empty: none are
+    // written or offered.
+    std::string recoveryFolder;
+    // A steady count of milliseconds for the recovery copy's timing; none: the system's.
+    std::function<uint64_t()> clock;
 };
 
 // The identifier of the global hot key on its window.
@@ -223,6 +229,16 @@ public:
     // The about box, once the program has made it (after this window).
     AboutBox* AboutForm = nullptr;
 
+    // --- recovery copy ---
+    // Writes the recovery copy when it is due, and waits for the next moment.
+    winui::Timer RecoveryTimer;
+    void RecoveryTimerTick();
+    // The program ends normally: the recovery copy goes, unless the list has items that are in
+    // no file.
+    void EndRecovery();
+    // Where the recovery copy of the list goes now; empty without a recovery folder.
+    std::string RecoveryPath() const;
+
     // The autosave interval now in force.
     unsigned TimerInterval() const {
         return AutosaveTimer.Enabled() ? AutosaveTimer.Interval() : 0;
@@ -258,10 +274,31 @@ private:
 
     // The save step that begins New and Open.
     void SaveStep();
+    // At start-up: a recovery copy that holds more than the list's file (or an untitled list's
+    // copy) is offered back; one declined or unreadable is kept aside.
+    void OfferRecovery();
+    // Offers the copy of the list of that file ("": untitled); true when it came back.
+    bool OfferRecoveryOf(const std::string& listPath);
+    // Renames a recovery copy to a dated name that no copy is written under; returns the name.
+    std::string KeepRecoveryCopyAside(const std::string& copy, const std::string& listPath,
+                                      const std::string& reason);
+    void SaveRestoredList(const std::string& list);
+    uint64_t RecoveryClock() const;
+    void ArmRecoveryTimer();
+    // Throws when the copy cannot be written.
+    void WriteRecoveryCopy();
+    void RemoveRecoveryCopy();
+    // Whether the list (its bytes) is what its file holds, as far as this program knows.
+    bool ListIsInItsFile(const std::string& list) const;
+    // The list is in a file now (saved, read, or put aside by New): no copy is needed until it
+    // differs from `list` in more than the view's states.
+    void ListIsSaved(const std::string& list);
+
     // TakeSnapshot, then WriteUndoSlot.
     void WriteList(const std::string& path);
     // Undo slot 0 replaces the file in one step; the program keeps the stamp of what it wrote.
     void WriteUndoSlot(const std::string& path);
+    void WriteListData(const std::string& path, const std::string& list);
     // The file's bytes into undo slot 0, then Undo; on success the file's stamp is kept. Throws
     // when the file cannot be opened (nothing changed) or is damaged (the list holds what was
     // read before the fault; onDamaged runs first).
@@ -311,6 +348,7 @@ private:
     int TopIndex() override;
     void MakeVisible(int index) override;
     void Repaint() override;
+    void ListChanged() override;
 
     // What the program knows of the list's file. No unattended save writes over a version of
     // it that this program did not write itself or could not read.
@@ -333,6 +371,9 @@ private:
     static constexpr UINT kNoticeMessage = WM_APP + 0x117;
     std::string pendingNotice_;   // told when the window shows next
     bool fileErrorShown_ = false; // an autosave or start-up error box is up
+    core::RecoverySchedule recovery_;
+    std::string recoveryCopy_; // the recovery copy this program wrote and has not removed
+    size_t savedItems_ = 0;    // hash of ItemsOnly() of the list last saved or read
 
     ListWindowEnv env_;
     core::SettingsStore& store_;

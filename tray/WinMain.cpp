@@ -45,6 +45,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     env.writeAutoRun = [](const std::string& path) { winui::WriteAutoRun(path); };
     env.terminate = [&trayWindow] { trayWindow.Close(); };
     env.hotKey = &trayWindow.HotKey;
+    if (std::string local = winui::LocalAppDataFolder(); !local.empty())
+        env.recoveryFolder = local + "Tyvo To-do List\\Recovery\\";
     ListWindow listWindow(std::move(env));
     winui::Guard([&] { listWindow.Create(); });
     trayWindow.SetListWindow(&listWindow);
@@ -62,5 +64,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     winui::Guard([&] { aboutBox.Create(); });
 
     winui::App().Run();
+    winui::Guard([&] { listWindow.EndRecovery(); });
     return 0;
 }

@@ -91,6 +91,23 @@ uint64_t Join(DWORD high, DWORD low) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
+bool IsFolder(const std::wstring& path) {
+    DWORD a = ::GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MakeFoldersAt(std::wstring path) {
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    if (path.empty()) return false;
+    if (IsFolder(path)) return true;
+    // The folders above first; whether they could be made, the last step tells (a drive or a
+    // share cannot be made, and is there).
+    size_t sep = path.find_last_of(L"\\/");
+    if (sep != std::wstring::npos && sep > 0) MakeFoldersAt(path.substr(0, sep));
+    return ::CreateDirectoryW(path.c_str(), nullptr) || IsFolder(path);
+}
+
 FileStamp StampOfSystemPath(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA a{};
     if (path.empty() || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a) ||
@@ -260,6 +277,30 @@ std::string DefaultListFolder(const std::string& programFolder, const std::strin
     if (folder.empty()) return programFolder;
     if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
     return folder;
+}
+
+bool RemoveFile(const std::string& path) {
+    const std::wstring w = SystemPath(path);
+    return ::DeleteFileW(w.c_str()) || !StampOfSystemPath(w).exists;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), 0) != 0;
+}
+
+bool MakeFolders(const std::string& folder) {
+    return MakeFoldersAt(SystemPath(folder));
+}
+
+std::string LocalAppDataFolder() {
+    char folder[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
+                                  folder)) ||
+        !folder[0])
+        return {};
+    std::string path = folder;
+    if (path.back() != '\\' && path.back() != '/') path += '\\';
+    return path;
 }
 
 FileStamp StampOf(const std::string& path) {

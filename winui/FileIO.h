@@ -55,6 +55,16 @@ void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook);
 void SetPathLimitForTests(bool on);
 
 bool FileExists(const std::string& path);
+// Removes the file; true when no file of that name is left.
+bool RemoveFile(const std::string& path);
+// Gives the file another name (in any folder of the same drive), never over an existing file;
+// false when that failed.
+bool RenameFile(const std::string& from, const std::string& to);
+// Makes the folder and every folder above it that is missing; false when it is not there after.
+bool MakeFolders(const std::string& folder);
+// The user's folder for the programs' local data (%LOCALAPPDATA%), ending with a path separator;
+// empty when the system does not say.
+std::string LocalAppDataFolder();
 
 // Where a program keeps the list it starts with when none was chosen yet: its own folder, when the
 // user can make files there or the list is there already; otherwise (a program installed for all

@@ -10,6 +10,7 @@
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 #include "core/Moving.h"
+#include "core/Recovery.h"
 #include "listwindow/ListWindow.h"
 #include "winui/Application.h"
 #include "winui/Dialogs.h"
@@ -100,6 +101,9 @@ public:
     virtual void Open(const std::string& path) = 0;
     virtual void Save() = 0;
     virtual void Autosave() = 0;
+    // The recovery copy of the changed list, written when it is due; whether it is there.
+    virtual void RecoveryCopy() = 0;
+    virtual bool HasRecoveryCopy() = 0;
     virtual void NewItem(const std::string& typed) = 0; // inserted, then the typed text committed
     virtual void NewSubItem(const std::string& typed) = 0;
     virtual void Edit(const std::string& typed) = 0;
@@ -164,6 +168,11 @@ public:
         env.exePath = dir_ + "TyvoTodoList.exe";
         env.writeAutoRun = [](const std::string&) {};
         env.terminate = [] {};
+        // A clean start: no copy from an earlier run to offer.
+        std::error_code ec;
+        std::filesystem::remove_all(dir_ + "Recovery", ec);
+        env.recoveryFolder = dir_ + "Recovery\\";
+        env.clock = [this] { return clock_; };
         form_ = std::make_unique<ListWindow>(std::move(env));
         form_->Create();
         Pump();
@@ -178,6 +187,11 @@ public:
     void Autosave() override {
         Run([&] { form_->AutosaveTimerTick(); });
     }
+    void RecoveryCopy() override {
+        clock_ += 2000;
+        Run([&] { form_->RecoveryTimerTick(); });
+    }
+    bool HasRecoveryCopy() override { return winui::FileExists(form_->RecoveryPath()); }
     void NewItem(const std::string& typed) override {
         Run([&] {
             form_->NewItemClick();
@@ -347,6 +361,7 @@ private:
     winui::ScriptedDialogs dialogs_;
     winui::RecordingShell shell_;
     std::unique_ptr<ListWindow> form_;
+    uint64_t clock_ = 0;
 };
 
 // The same commands on the core alone: the in-memory tree and the history, no window.
@@ -368,6 +383,13 @@ public:
         winui::ReplaceWholeFile(list_->path, list_->history.UndoStreams[0]);
     }
     void Autosave() override { Save(); }
+    void RecoveryCopy() override {
+        // The list's bytes, compared with the saved list, then written in one step.
+        std::string list = core::WriteSnapshot(list_->tree, list_->newItemPriority);
+        sink_ += std::hash<std::string>{}(core::ItemsOnly(list));
+        winui::ReplaceWholeFile(list_->path + ".recovery", list);
+    }
+    bool HasRecoveryCopy() override { return winui::FileExists(list_->path + ".recovery"); }
     void NewItem(const std::string& typed) override {
         list_->history.TakeSnapshot();
         core::ItemTree& t = list_->tree;
@@ -597,6 +619,14 @@ const Command kCommands[] = {
      ListSize},
     {"Save", {}, [](Side& s, const Lists&, int) { s.Save(); }, Same},
     {"autosave", {}, [](Side& s, const Lists&, int) { s.Autosave(); }, Same},
+    // The list changed (untimed), then its recovery copy written.
+    {"recovery copy",
+     [](Side& s, const Lists&, int) {
+         SelectNearEnd(s, 10);
+         s.Duplicate();
+     },
+     [](Side& s, const Lists&, int) { s.RecoveryCopy(); }, Same,
+     [](Side& s) { return s.HasRecoveryCopy(); }},
     {"New Item + commit", [](Side& s, const Lists&, int) { SelectNearEnd(s, 10); },
      [](Side& s, const Lists&, int run) { s.NewItem("typed " + std::to_string(run)); }, OneMore},
     {"New Sub-item + commit", [](Side& s, const Lists&, int) { SelectNearEnd(s, 20); },

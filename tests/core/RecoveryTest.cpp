@@ -1,6 +1,9 @@
 // The recovery copy's schedule (when a change is written) and its file names.
 #include "core/Recovery.h"
 
+#include "core/ListFile.h"
+#include "core/MemoryTree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,4 +131,26 @@ TEST(RecoveryNameTest, KeptNamesCarryTheReasonAndTheMinute) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::KeptRecoveryName(c.path, c.reason, when, c.attempt), c.expected);
+}
+
+// Which items are expanded or selected is the view's: only the items count.
+TEST(RecoveryNameTest, ItemsOnlyLeavesOutWhatTheViewKeeps) {
+    auto list = [](bool expanded, bool selected, int category, const char* text) {
+        core::MemoryTree tree;
+        core::Node parent = tree.AddChild(nullptr, "Shopping");
+        core::Node child = tree.AddChild(parent, text);
+        auto rec = std::make_unique<core::TItemRec>();
+        rec->Category = category;
+        tree.SetRecord(child, std::move(rec));
+        tree.SetExpanded(parent, expanded);
+        if (selected) tree.Select(child);
+        return core::WriteSnapshot(tree, 2);
+    };
+    const std::string base = core::ItemsOnly(list(false, false, 3, "Bread"));
+    EXPECT_EQ(core::ItemsOnly(list(true, true, 3, "Bread")), base);
+    EXPECT_NE(core::ItemsOnly(list(false, false, 4, "Bread")), base);
+    EXPECT_NE(core::ItemsOnly(list(false, false, 3, "Milk")), base);
+    // Data that is no list stays as it is.
+    for (std::string odd : {std::string(), std::string("\x01", 1), std::string("\x09\0\0\0ab", 6)})
+        EXPECT_EQ(core::ItemsOnly(odd), odd);
 }

@@ -3,6 +3,7 @@
 #include "tray/TrayIcon.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,27 @@ std::vector<std::string> TempFolder::Files() const {
 
 // --- RegistrySandbox
 
+fs::path RecoveryFolder() {
+    char local[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
+        return {};
+    return fs::path(local) / "Tyvo To-do List" / "Recovery";
+}
+
+void RemoveRecoveryCopies() {
+    std::error_code ec;
+    if (fs::path folder = RecoveryFolder(); !folder.empty()) fs::remove_all(folder, ec);
+}
+
 RegistrySandbox::RegistrySandbox() {
+    // A copy a test left (a program killed with changes) must not be offered in another test.
+    if (fs::path folder = RecoveryFolder(); !folder.empty() && fs::exists(folder)) {
+        fs::path aside = folder;
+        aside += " (moved aside by the tests " + std::to_string(GetCurrentProcessId()) + ")";
+        std::error_code ec;
+        fs::rename(folder, aside, ec);
+        if (!ec) recoveryAside_ = aside;
+    }
     RegDeleteTreeA(HKEY_CURRENT_USER, BackupKey);
     if (HKEY maker = OpenUserKey(MakerKey, KEY_READ)) {
         HKEY backup = nullptr;
@@ -181,6 +202,11 @@ RegistrySandbox::RegistrySandbox() {
 }
 
 RegistrySandbox::~RegistrySandbox() {
+    RemoveRecoveryCopies();
+    if (!recoveryAside_.empty()) {
+        std::error_code ec;
+        fs::rename(recoveryAside_, RecoveryFolder(), ec);
+    }
     RegDeleteTreeA(HKEY_CURRENT_USER, MakerKey);
     if (makerKeySaved_) {
         HKEY maker = nullptr;

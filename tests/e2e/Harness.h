@@ -12,6 +12,9 @@
 //   RegistrySandbox registry;          the program's registry state moved aside for the test and
 //                                      put back after it: HKCU\Software\Quenby Software and the
 //                                      value "TyvoTodoList" of the two Run keys
+//                                      and the program's recovery copies, moved aside the same way
+//   RecoveryFolder()                   where the program keeps its recovery copies
+//   RemoveRecoveryCopies()             as if the program had always ended normally
 //   RegistrySandbox::Setting("Timer")  a stored setting as text (REG_SZ as is, DWORD in decimal)
 //   RegistryValue(HKEY_LOCAL_MACHINE, key, name)   the same for any root
 //   Process::Start(exe, {args}, dir)   CreateProcess; the destructor kills it if still running
@@ -81,6 +84,11 @@ private:
 bool RegistryKeyExists(HKEY root, const char* subKey);
 std::optional<std::string> RegistryValue(HKEY root, const char* subKey, const char* name);
 
+// Where the program keeps the recovery copies of its lists (under the user's local application
+// data), and removing them all.
+std::filesystem::path RecoveryFolder();
+void RemoveRecoveryCopies();
+
 class RegistrySandbox {
 public:
     static constexpr const char* MakerKey = "Software\\Quenby Software";
@@ -111,6 +119,7 @@ private:
     };
     bool makerKeySaved_ = false;
     std::optional<SavedValue> runValues_[2];
+    std::filesystem::path recoveryAside_; // the recovery copies from before, moved here
 };
 
 class Process {

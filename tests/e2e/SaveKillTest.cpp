@@ -94,6 +94,9 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
     std::optional<Process> p;
     auto start = [&]() -> HWND {
         p.reset();
+        // The recovery copy a kill leaves would be offered at the start; the list file alone is
+        // this test's subject.
+        RemoveRecoveryCopies();
         p.emplace(Process::Start(exe, {work.string()}, folder.Path()));
         HWND list =
             WaitForWindow({p->Id(), "WinuiForm", "Work  -  Tyvo To-do List", true}, StartTime);

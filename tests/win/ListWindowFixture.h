@@ -110,6 +110,8 @@ protected:
         env.terminate = [this] { ++terminations; };
         env.hotKey = hotKey;
         env.listFolder = listFolder;
+        env.recoveryFolder = recoveryFolder;
+        env.clock = clock;
         form = std::make_unique<ListWindow>(std::move(env));
         form->Create();
         Pump();
@@ -141,7 +143,9 @@ protected:
     std::vector<std::string> autoRunWrites;
     int terminations = 0;
     winui::GlobalHotKey* hotKey = nullptr; // the hot key the list window registers
-    std::string listFolder; // where the default list lives; empty: the program's folder
+    std::string listFolder;          // where the default list lives; empty: the program's folder
+    std::string recoveryFolder;      // where recovery copies go; empty: none
+    std::function<uint64_t()> clock; // the recovery copy's clock; none: the system's
     std::unique_ptr<ListWindow> form;
 };
 
