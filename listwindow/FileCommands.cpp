@@ -144,6 +144,7 @@ void ListWindow::KeepUntitledList() {
         std::string name = KeptListFileName(folder, time, attempt);
         if (winui::CreateNewWholeFile(name, list)) {
             store_.WriteString(kKeptListValue, name);
+            ListIsSaved(list);
             return;
         }
     }

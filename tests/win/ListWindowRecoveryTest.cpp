@@ -176,7 +176,7 @@ TEST_F(RecoveryTest, EverySaveRemovesTheCopy) {
     }
 }
 
-// An untitled list gets a copy too; the copy follows the list to the file Save As gives it.
+// An untitled list gets a copy too, kept until the list is in a file.
 TEST_F(RecoveryTest, AnUntitledListHasACopyUntilItIsSaved) {
     ListWindow& f = MakeWith(kWork);
     f.NewClick();
@@ -191,9 +191,15 @@ TEST_F(RecoveryTest, AnUntitledListHasACopyUntilItIsSaved) {
     f.FormCloseQuery();
     f.EndRecovery();
     EXPECT_EQ(OutlineOf(ReadBytes(CopyOf(""))), Outline({{0, "Draft"}}));
-    dialogs.AnswerSave(dir + "Draft.tyl");
-    f.SaveClick();
+    // When the program must end, the list goes to a kept file of its own: the next start tells
+    // where, and has no copy to offer besides.
+    f.FormCloseQuery(ListWindow::Closing::ProgramEnds);
+    f.EndRecovery();
     EXPECT_EQ(Copies(), std::vector<std::string>{});
+    const std::vector<std::string> files = Files();
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& name) {
+        return name.rfind("Untitled (kept ", 0) == 0;
+    }));
 }
 
 TEST_F(RecoveryTest, AFailingWriteIsTriedAgainQuietly) {
