@@ -352,9 +352,10 @@ void ListWindow::FormCreate() {
     }
     // 9. The list.
     InitialLoad(a);
-    OfferRecovery();
     // 10.
     UpdateTitle();
+    // The caption names the list the question is about.
+    OfferRecovery();
     TellKeptList();
     // 11, 12. Shortcuts and hints were given with the menus and buttons.
     // 13. Hints stay up eight seconds.
