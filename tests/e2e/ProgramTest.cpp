@@ -968,3 +968,108 @@ TEST_F(ProgramTest, AHotKeyAnotherProgramHoldsIsToldAndTakenOnceItLetsGo) {
 }
 
 } // namespace
+
+// --- display scale
+
+namespace {
+
+// The display at a scale while it lives: LogPixels under HKCU\Control Panel\Desktop, which Wine
+// reads as a process starts. The value it had comes back afterwards, so later programs start at
+// the scale they did before.
+class DisplayScale {
+public:
+    explicit DisplayScale(DWORD dpi) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        DWORD size = sizeof before_;
+        had_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(&before_), &size) == ERROR_SUCCESS;
+        RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                       sizeof dpi);
+    }
+    ~DisplayScale() {
+        if (!key_) return;
+        if (had_)
+            RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before_),
+                           sizeof before_);
+        else
+            RegDeleteValueA(key_, "LogPixels");
+        RegCloseKey(key_);
+    }
+    DisplayScale(const DisplayScale&) = delete;
+    DisplayScale& operator=(const DisplayScale&) = delete;
+
+private:
+    static constexpr const char* Key = "Control Panel\\Desktop";
+    HKEY key_ = nullptr;
+    bool had_ = false;
+    DWORD before_ = 0;
+};
+
+// What the program's windows measure, seen from outside.
+struct WindowSizes {
+    int dpi = 0;            // what the system says of the list window
+    int listWidth = 0;      // the list window's outer width (no size stored)
+    int toolbarHeight = 0;  // the toolbar above the tree
+    int rowHeight = 0;      // the tree's rows
+    int indent = 0;         // the tree's indent
+    SIZE preferences{0, 0}; // the preferences dialog's client area
+};
+
+} // namespace
+
+// With the display at 150 %, the list window, its toolbar, its rows and the preferences dialog are
+// one and a half times their size at 100 %. (What GetDpiForWindow says of another process's
+// window, Wine answers at the asking process's scale: the sizes are what tell.)
+TEST_F(ProgramTest, AtOneHundredFiftyPercentTheWindowsAreOneAndAHalfTimesTheirSize) {
+    fs::path work = Stage("Work.tyl", WorkItems);
+    auto measure = [&](WindowSizes& m) {
+        // Nothing stored: the window has its default size.
+        RegDeleteTreeA(HKEY_CURRENT_USER, RegistrySandbox::SettingsKey);
+        Process p = Start({work.string()});
+        HWND list = ListWindow(p, "Work", true);
+        ASSERT_NE(list, nullptr);
+        RECT r{};
+        GetWindowRect(list, &r);
+        m.listWidth = r.right - r.left;
+        HWND toolbar = FindWindowExA(list, nullptr, "WinuiPanel", nullptr);
+        HWND tree = FindWindowExA(list, nullptr, WC_TREEVIEWA, nullptr);
+        ASSERT_TRUE(toolbar && tree);
+        GetWindowRect(toolbar, &r);
+        m.toolbarHeight = r.bottom - r.top;
+        m.rowHeight = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
+        m.indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+        // Properties, from the tray menu.
+        HWND icon = TrayIconWindow(p.Id());
+        ASSERT_NE(icon, nullptr);
+        SendTrayMouse(icon, WM_RBUTTONUP);
+        HWND menu = WaitForWindow({p.Id(), "#32768", "", true}, 5s);
+        ASSERT_NE(menu, nullptr) << "no tray menu";
+        for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN})
+            PostMessageA(menu, WM_KEYDOWN, key, 0);
+        HWND prefs = WaitForWindow({p.Id(), FormClass, "Preferences - Tyvo To-do List", true}, 10s);
+        ASSERT_NE(prefs, nullptr) << "no preferences dialog";
+        GetClientRect(prefs, &r);
+        m.preferences = {r.right, r.bottom};
+        PostMessageA(prefs, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(prefs); }, 5s));
+        CloseRequest(p);
+    };
+    WindowSizes at100, at150;
+    measure(at100);
+    {
+        DisplayScale scale(144);
+        measure(at150);
+    }
+    EXPECT_EQ(at100.listWidth, 350);
+    EXPECT_EQ(at150.listWidth, 525);
+    EXPECT_EQ(at100.toolbarHeight, 30);
+    EXPECT_EQ(at150.toolbarHeight, 45);
+    EXPECT_NEAR(at150.rowHeight, at100.rowHeight * 3 / 2, 2);
+    EXPECT_NEAR(at150.indent, at100.indent * 3 / 2, 1);
+    EXPECT_EQ(at100.preferences.cx, 543);
+    EXPECT_EQ(at100.preferences.cy, 400);
+    EXPECT_NEAR(at150.preferences.cx, 815, 1);
+    EXPECT_NEAR(at150.preferences.cy, 600, 1);
+}
