@@ -106,13 +106,6 @@ SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int sc
     return {scale(width, printerPpiX), scale(height, printerPpiY)};
 }
 
-int ScreenPixelsPerInch() {
-    HDC screen = ::GetDC(nullptr);
-    int ppi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return ppi > 0 ? ppi : 96;
-}
-
 namespace {
 
 std::string DefaultPrinter() {

@@ -53,9 +53,6 @@ std::unique_ptr<Bitmap> CaptureClient(HWND hwnd);
 // nearest integer (halves up).
 SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int screenPpi);
 
-// The pixels per inch of the screen the program's windows are laid out for.
-int ScreenPixelsPerInch();
-
 // The message for a computer without a printer.
 std::string NoPrinterText();
 

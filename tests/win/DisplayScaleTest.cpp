@@ -17,27 +17,11 @@
 
 using tyvo_test::Item;
 using tyvo_test::ListWindowTest;
+using tyvo_test::MoveToDpi;
 using tyvo_test::Pump;
 using winui::Scale;
 
 namespace {
-
-// Sends WM_DPICHANGED as the system does when a window moves onto a monitor at dpi: the suggested
-// rectangle has the client area scaled by the change, at the same top-left corner. (The frame is
-// the one the window has: in this process it stays at the system's DPI.)
-void MoveToDpi(winui::Form& form, int dpi) {
-    HWND h = form.Handle();
-    RECT client{}, outer{};
-    ::GetClientRect(h, &client);
-    ::GetWindowRect(h, &outer);
-    const int frameWidth = (outer.right - outer.left) - client.right;
-    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
-    RECT r{outer.left, outer.top,
-           outer.left + frameWidth + winui::Rescale(client.right, form.Dpi(), dpi),
-           outer.top + frameHeight + winui::Rescale(client.bottom, form.Dpi(), dpi)};
-    ::SendMessageA(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
-    Pump();
-}
 
 std::string ClassOf(HWND h) {
     char cls[64] = {};

@@ -46,7 +46,8 @@ protected:
     void ExpectToolbar(bool shown) {
         EXPECT_EQ(form->ShowToolbarMenu->Checked(), shown);
         EXPECT_EQ(form->Toolbar.Visible(), shown);
-        EXPECT_EQ(form->Tree.Bounds().top, shown ? kToolbarHeight : 0) << "the tree below it";
+        EXPECT_EQ(form->Tree.Bounds().top, shown ? form->Scale(kToolbarHeight) : 0)
+            << "the tree below it";
     }
 };
 
@@ -78,7 +79,10 @@ TEST_F(PrintTest, APrintingErrorIsReportedAndTheToolbarIsAsBefore) {
 
 // A real page: the window printed on the tests' PDF printer (scripts/test.sh starts it), the PDF
 // rendered at the printer's resolution with pdftoppm, and the page compared with the window.
-TEST_F(PrintTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen) {
+// At 100 % and with the window on a monitor at 150 %: the window's pixels are its DPI to the inch.
+class PrintAtScaleTest : public PrintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrintAtScaleTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen) {
     const std::string printer = Env("TYVO_PDF_PRINTER"), pdfDir = Env("TYVO_PDF_DIR");
     if (printer.empty() || pdfDir.empty())
         GTEST_SKIP() << "no PDF printer: scripts/test.sh starts one for the tests";
@@ -95,6 +99,7 @@ TEST_F(PrintTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen) {
     store.SetString("BackColor", std::to_string(kTreeBack));
     ListWindow& f = Make();
     f.Show();
+    MoveToDpi(f, GetParam());
     f.Tree.SetExpanded(f.Tree.NodeAt(0), true);
     Pump();
 
@@ -145,7 +150,7 @@ TEST_F(PrintTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen) {
 
     // The page rendered at a multiple of the printer's resolution: pdftoppm smooths a picture it
     // scales up less than four times, which would blur the window's edges.
-    const int screenPpi = winui::ScreenPixelsPerInch();
+    const int screenPpi = GetParam();
     int render = ppiX;
     while (render < 4 * screenPpi)
         render += ppiX;
@@ -182,3 +187,5 @@ TEST_F(PrintTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen) {
                 ++marks;
     EXPECT_EQ(marks, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, PrintAtScaleTest, ::testing::Values(96, 144));

@@ -59,6 +59,22 @@ inline void PressKey(HWND hwnd, UINT vk, unsigned mods = winui::kNoMods) {
     ::SetKeyboardState(saved);
 }
 
+// Sends WM_DPICHANGED as the system does when a window moves onto a monitor at dpi: the suggested
+// rectangle has the client area scaled by the change, at the same top-left corner. (The frame is
+// the one the window has: in this process it stays at the system's DPI.)
+inline void MoveToDpi(winui::Form& form, int dpi) {
+    HWND h = form.Handle();
+    RECT client{}, outer{};
+    ::GetClientRect(h, &client);
+    ::GetWindowRect(h, &outer);
+    const int frameWidth = (outer.right - outer.left) - client.right;
+    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+    RECT r{outer.left, outer.top, outer.left + frameWidth + ::MulDiv(client.right, dpi, form.Dpi()),
+           outer.top + frameHeight + ::MulDiv(client.bottom, dpi, form.Dpi())};
+    ::SendMessageA(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+    Pump();
+}
+
 // A hidden top-level form to put controls in.
 inline void CreateHost(winui::Form& form, int width = 400, int height = 300) {
     winui::FormParams p;
