@@ -1,6 +1,7 @@
 #include "winui/Dialogs.h"
 
 #include "winui/Application.h"
+#include "winui/DialogTemplate.h"
 #include "core/Error.h"
 
 #include <cderr.h>
@@ -295,49 +296,18 @@ constexpr short kEditTop = kMargin + kPromptHeight + kGap;
 constexpr short kButtonTop = kEditTop + kEditHeight + kMargin;
 constexpr short kHeight = kButtonTop + kButtonHeight + kMargin;
 
-void Align4(std::vector<WORD>& t) {
-    if (t.size() % 2) t.push_back(0);
-}
-void PushString(std::vector<WORD>& t, const std::string& s) {
-    for (unsigned char c : s)
-        t.push_back(c);
-    t.push_back(0);
-}
-void PushItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, short cy, WORD id,
-              WORD cls) {
-    Align4(t);
-    DLGITEMTEMPLATE it{style | WS_CHILD | WS_VISIBLE, 0, x, y, cx, cy, id};
-    const WORD* w = reinterpret_cast<const WORD*>(&it);
-    t.insert(t.end(), w, w + sizeof it / sizeof(WORD));
-    t.push_back(0xFFFF);
-    t.push_back(cls);
-    t.push_back(0); // no text: set at WM_INITDIALOG, as ANSI
-    t.push_back(0); // no creation data
-}
-
 std::vector<WORD> InputTemplate() {
-    std::vector<WORD> t;
-    DLGTEMPLATE dt{};
-    dt.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT | DS_CENTER;
-    dt.cdit = 4;
-    dt.cx = kWidth;
-    dt.cy = kHeight;
-    const WORD* w = reinterpret_cast<const WORD*>(&dt);
-    t.insert(t.end(), w, w + sizeof dt / sizeof(WORD));
-    t.push_back(0); // no menu
-    t.push_back(0); // the dialog class
-    t.push_back(0); // the caption is set at WM_INITDIALOG
-    t.push_back(8); // font size
-    PushString(t, "MS Shell Dlg");
+    std::vector<WORD> t = DialogTemplate(4, kWidth, kHeight);
     const short inner = kWidth - 2 * kMargin;
-    PushItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, inner, kPromptHeight, kPromptId, 0x0082);
-    PushItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kMargin, kEditTop, inner, kEditHeight,
-             kEditId, 0x0081);
+    AddDialogItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, inner, kPromptHeight, kPromptId,
+                  kStaticClass);
+    AddDialogItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kMargin, kEditTop, inner, kEditHeight,
+                  kEditId, kEditClass);
     const short cancelLeft = kWidth - kMargin - kButtonWidth;
-    PushItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, cancelLeft - kButtonGap - kButtonWidth, kButtonTop,
-             kButtonWidth, kButtonHeight, IDOK, 0x0080);
-    PushItem(t, WS_TABSTOP | BS_PUSHBUTTON, cancelLeft, kButtonTop, kButtonWidth, kButtonHeight,
-             IDCANCEL, 0x0080);
+    AddDialogItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, cancelLeft - kButtonGap - kButtonWidth,
+                  kButtonTop, kButtonWidth, kButtonHeight, IDOK, kButtonClass);
+    AddDialogItem(t, WS_TABSTOP | BS_PUSHBUTTON, cancelLeft, kButtonTop, kButtonWidth,
+                  kButtonHeight, IDCANCEL, kButtonClass);
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "winui/PrintProgress.h"
 
 #include "winui/Application.h"
+#include "winui/DialogTemplate.h"
 
 #include <vector>
 
@@ -16,44 +17,15 @@ constexpr short kStatusTop = kMargin + kLine + kGap;
 constexpr short kButtonTop = kStatusTop + kLine + kMargin;
 constexpr short kHeight = kButtonTop + kButtonHeight + kMargin;
 
-void Align4(std::vector<WORD>& t) {
-    if (t.size() % 2) t.push_back(0);
-}
-
-void PushItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, short cy, WORD id,
-              WORD cls) {
-    Align4(t);
-    DLGITEMTEMPLATE it{style | WS_CHILD | WS_VISIBLE, 0, x, y, cx, cy, id};
-    const WORD* w = reinterpret_cast<const WORD*>(&it);
-    t.insert(t.end(), w, w + sizeof it / sizeof(WORD));
-    t.push_back(0xFFFF);
-    t.push_back(cls);
-    t.push_back(0); // texts are set as ANSI once the window is made
-    t.push_back(0);
-}
-
 std::vector<WORD> ProgressTemplate() {
-    std::vector<WORD> t;
-    DLGTEMPLATE dt{};
-    dt.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT | DS_CENTER;
-    dt.cdit = 3;
-    dt.cx = kWidth;
-    dt.cy = kHeight;
-    const WORD* w = reinterpret_cast<const WORD*>(&dt);
-    t.insert(t.end(), w, w + sizeof dt / sizeof(WORD));
-    t.push_back(0); // no menu
-    t.push_back(0); // the dialog class
-    t.push_back(0); // the caption comes later
-    t.push_back(8); // font size
-    for (char c : std::string("MS Shell Dlg"))
-        t.push_back(static_cast<WORD>(c));
-    t.push_back(0);
+    std::vector<WORD> t = DialogTemplate(3, kWidth, kHeight);
     const short inner = kWidth - 2 * kMargin;
-    PushItem(t, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kMargin, kMargin, inner, kLine, kWhatId,
-             0x0082);
-    PushItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kStatusTop, inner, kLine, kStatusId, 0x0082);
-    PushItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, (kWidth - kButtonWidth) / 2, kButtonTop,
-             kButtonWidth, kButtonHeight, IDCANCEL, 0x0080);
+    AddDialogItem(t, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kMargin, kMargin, inner, kLine,
+                  kWhatId, kStaticClass);
+    AddDialogItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kStatusTop, inner, kLine, kStatusId,
+                  kStaticClass);
+    AddDialogItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, (kWidth - kButtonWidth) / 2, kButtonTop,
+                  kButtonWidth, kButtonHeight, IDCANCEL, kButtonClass);
     return t;
 }
 

@@ -125,18 +125,9 @@ TEST_P(PrintAtScaleTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen
     EXPECT_EQ(picture->At(picture->Width() - 20, 12), kTreeBack) << "the tree at the top";
 
     // The PDF, once the printer has written it whole.
-    std::string pdf;
-    int pages = 0;
-    auto whole = [&] {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA((FromUnix(pdfDir) + "\\*" + token + "*.pdf").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        ::FindClose(h);
-        pdf = pdfDir + "/" + fd.cFileName;
-        pages = PdfPages(FromUnix(pdf));
-        return pages > 0;
-    };
-    ASSERT_TRUE(PumpUntil(whole, 60000)) << "no PDF for " << token << " in " << pdfDir;
+    const std::string pdf = WaitForPdf(pdfDir, token);
+    ASSERT_FALSE(pdf.empty()) << "no PDF for " << token << " in " << pdfDir;
+    const int pages = PdfPages(FromUnix(pdf));
     EXPECT_EQ(pages, 1);
 
     HDC dc = ::CreateDCA("WINSPOOL", printer.c_str(), nullptr, nullptr);
