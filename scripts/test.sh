@@ -11,6 +11,8 @@ status=0
 if [ "$level" = all ] || [ "$level" = native ]; then
     echo "== format"
     scripts/format.sh --check || status=1
+    echo "== libraries the programs load, and their address-space flags"
+    scripts/check-imports.sh || status=1
     echo "== native tests"
     ctest --test-dir "$BUILD/native" --output-on-failure -j"$JOBS" || status=1
 fi

@@ -8,6 +8,7 @@
 #include "winui/FileIO.h"
 #include "winui/HtmlHelp.h"
 #include "winui/RegistryStore.h"
+#include "winui/SystemLibrary.h"
 
 #include <windows.h>
 
@@ -24,6 +25,8 @@ std::string ProgramFile() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Before anything can load a library: only the system folder is searched.
+    winui::RestrictLibrarySearch();
     // Every help request goes to the HTML Help viewer from here to the end of the program.
     winui::HtmlHelpRouting helpRouting;
     winui::App().SetTitle("Tyvo To-do List");

@@ -3,6 +3,7 @@
 #include "winui/Dpi.h"
 
 #include "winui/Application.h"
+#include "winui/SystemLibrary.h"
 
 #include <algorithm>
 
@@ -26,6 +27,17 @@ const ListMessages kComboBoxMessages{CB_RESETCONTENT,    CB_ADDSTRING,    CB_INS
                                      CB_DELETESTRING,    CB_GETCOUNT,     CB_GETLBTEXT,
                                      CB_GETLBTEXTLEN,    CB_GETCURSEL,    CB_SETCURSEL,
                                      CB_FINDSTRINGEXACT, CB_GETITEMHEIGHT};
+
+// The visual styles' functions. uxtheme.dll is not one of Windows' known DLLs: looked up in the
+// system folder, not imported.
+namespace uxtheme {
+SystemFunction<decltype(&::OpenThemeData)> OpenThemeData{L"uxtheme.dll", "OpenThemeData"};
+SystemFunction<decltype(&::DrawThemeParentBackground)> DrawThemeParentBackground{
+    L"uxtheme.dll", "DrawThemeParentBackground"};
+SystemFunction<decltype(&::DrawThemeBackground)> DrawThemeBackground{L"uxtheme.dll",
+                                                                     "DrawThemeBackground"};
+SystemFunction<decltype(&::CloseThemeData)> CloseThemeData{L"uxtheme.dll", "CloseThemeData"};
+} // namespace uxtheme
 
 } // namespace
 
@@ -242,11 +254,11 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
     RECT r = dis.rcItem;
     const bool pressed = (dis.itemState & ODS_SELECTED) != 0;
     const bool disabled = (dis.itemState & ODS_DISABLED) != 0;
-    if (HTHEME theme = ::OpenThemeData(Handle(), L"BUTTON")) {
+    if (HTHEME theme = uxtheme::OpenThemeData(Handle(), L"BUTTON")) {
         int state = disabled ? PBS_DISABLED : pressed ? PBS_PRESSED : PBS_NORMAL;
-        ::DrawThemeParentBackground(Handle(), dc, &r);
-        ::DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &r, nullptr);
-        ::CloseThemeData(theme);
+        uxtheme::DrawThemeParentBackground(Handle(), dc, &r);
+        uxtheme::DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &r, nullptr);
+        uxtheme::CloseThemeData(theme);
     } else {
         ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
     }

@@ -2,6 +2,7 @@
 
 #include "winui/Application.h"
 #include "winui/Form.h"
+#include "winui/SystemLibrary.h"
 
 #include <htmlhelp.h>
 
@@ -18,17 +19,11 @@ HtmlHelpViewer& RealViewer() {
 
 using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 
-// hhctrl.ocx's HtmlHelpA, loaded once; nullptr when the library is missing.
+// hhctrl.ocx's HtmlHelpA, from the system folder only (never a file of that name beside the
+// program), loaded at the first call; nullptr when the library is missing.
 HtmlHelpProc LoadedViewer(bool load) {
-    static HMODULE library = nullptr;
-    static HtmlHelpProc proc = nullptr;
-    if (!library && load) {
-        library = ::LoadLibraryA("hhctrl.ocx");
-        if (library)
-            proc = reinterpret_cast<HtmlHelpProc>(
-                reinterpret_cast<void*>(::GetProcAddress(library, "HtmlHelpA")));
-    }
-    return proc;
+    static SystemFunction<HtmlHelpProc> viewer{L"hhctrl.ocx", "HtmlHelpA"};
+    return load ? viewer.Get() : viewer.GetIfFound();
 }
 
 } // namespace

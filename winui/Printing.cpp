@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "winui/FileIO.h"
+#include "winui/SystemLibrary.h"
 
 #include <winspool.h>
 
@@ -109,11 +110,14 @@ SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int sc
 namespace {
 
 std::string DefaultPrinter() {
+    // winspool.drv is not one of Windows' known DLLs: looked up in the system folder, not imported.
+    static SystemFunction<decltype(&::GetDefaultPrinterA)> getDefaultPrinter{L"winspool.drv",
+                                                                             "GetDefaultPrinterA"};
     DWORD size = 0;
-    ::GetDefaultPrinterA(nullptr, &size);
+    getDefaultPrinter(nullptr, &size);
     if (size == 0) return {};
     std::string name(size, '\0');
-    if (!::GetDefaultPrinterA(name.data(), &size)) return {};
+    if (!getDefaultPrinter(name.data(), &size)) return {};
     name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
     return name;
 }
