@@ -1,4 +1,5 @@
 // Reading and writing large lists in the in-memory tree, against a plain copy of the same bytes.
+#include "core/Find.h"
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 #include "core/Recovery.h"
@@ -11,20 +12,50 @@
 
 namespace {
 
+// The letters the items' texts are made of (UTF-8), apart from the first, a capital.
+enum class Script {
+    Ascii,    // a to z
+    Accented, // a to z and 18 accented letters of Polish, French and German
+    Japanese, // kana and kanji
+};
+
+const std::vector<std::string>& Letters(Script script) {
+    static const std::vector<std::string> ascii = [] {
+        std::vector<std::string> v;
+        for (char c = 'a'; c <= 'z'; ++c)
+            v.emplace_back(1, c);
+        return v;
+    }();
+    static const std::vector<std::string> accented = [] {
+        std::vector<std::string> v = ascii;
+        for (const char* s : {"\u0105", "\u0107", "\u0119", "\u0142", "\u0144", "\u00f3", "\u015b",
+                              "\u017a", "\u017c", "\u00e9", "\u00e8", "\u00e0", "\u00e7", "\u00fc",
+                              "\u00f6", "\u00e4", "\u00df", "\u00ea"})
+            v.emplace_back(s);
+        return v;
+    }();
+    static const std::vector<std::string> japanese = {
+        "\u3042", "\u3044", "\u3046", "\u3048", "\u304a", "\u304b", "\u304d", "\u304f",
+        "\u3053", "\u3055", "\u3057", "\u3059", "\u305f", "\u3061", "\u306e", "\u306b",
+        "\u65e5", "\u672c", "\u8a9e", "\u8cb7", "\u7269", "\u4ed5", "\u4e8b", "\u96fb",
+        "\u8a71", "\u9280", "\u884c", "\u30ab", "\u30bf", "\u30ca", "\u30ea", "\u30fc"};
+    return script == Script::Ascii ? ascii : script == Script::Accented ? accented : japanese;
+}
+
 // Each benchmark runs on 10,000 and on 100,000 items: equal items per second show linear time.
 // A list such as a heavy user keeps: levels 0 to 4, texts of 5 to 60 characters, all nine
 // categories, some items expanded, one selected. Always the same list (fixed seed).
-std::string MakeList(int items) {
+std::string MakeList(int items, Script script = Script::Ascii) {
     std::mt19937 rng(20240607);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const std::vector<std::string>& letters = Letters(script);
     core::MemoryTree tree;
     std::vector<core::Node> path; // the last node at each level
     for (int i = 0; i < items; ++i) {
         int level = path.empty() ? 0 : pick(0, std::min<int>(static_cast<int>(path.size()), 4));
-        std::string text(static_cast<size_t>(pick(5, 60)), ' ');
-        for (char& c : text)
-            c = static_cast<char>(pick('a', 'z'));
-        text[0] = static_cast<char>(pick('A', 'Z'));
+        std::string text(1, static_cast<char>(pick('A', 'Z')));
+        for (int k = pick(5, 60); k > 1; --k)
+            text += letters[static_cast<size_t>(pick(0, static_cast<int>(letters.size()) - 1))];
         path.resize(static_cast<size_t>(level));
         core::Node n = tree.AddChild(level ? path.back() : nullptr, text);
         path.push_back(n);
@@ -38,10 +69,11 @@ std::string MakeList(int items) {
     return core::WriteSnapshot(tree, 2);
 }
 
-const std::string& LargeList(int items) {
-    static std::map<int, std::string> lists;
-    auto it = lists.find(items);
-    if (it == lists.end()) it = lists.emplace(items, MakeList(items)).first;
+const std::string& LargeList(int items, Script script = Script::Ascii) {
+    static std::map<std::pair<int, Script>, std::string> lists;
+    auto it = lists.find({items, script});
+    if (it == lists.end())
+        it = lists.emplace(std::pair{items, script}, MakeList(items, script)).first;
     return it->second;
 }
 
@@ -119,6 +151,24 @@ void BM_RestoreOneItemChange(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_RestoreOneItemChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Find over the whole list for a text that no item holds (typed in capitals): every item compared.
+template <Script script> void BM_Find(benchmark::State& state) {
+    core::MemoryTree tree;
+    core::ReadSnapshot(tree, LargeList(static_cast<int>(state.range(0)), script), 2);
+    const char* typed = script == Script::Ascii      ? "QX7"
+                        : script == Script::Accented ? "\u017bX7"
+                                                     : "\u65e5X7";
+    const std::string findText = core::LowerAZ(typed);
+    for (auto _ : state) {
+        int found = core::FindItem(tree, 0, findText);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Find<Script::Ascii>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Find<Script::Accented>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Find<Script::Japanese>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
