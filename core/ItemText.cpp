@@ -1,8 +1,11 @@
 #include "core/ItemText.h"
 
+#include "core/Utf8.h"
+
 namespace core {
 
 std::string CleanItemText(const std::string& typed) {
+    if (!IsValidUtf8(typed)) return CleanItemText(ValidUtf8(typed));
     std::string out;
     out.reserve(typed.size());
     for (size_t i = 0; i < typed.size(); ++i) {

@@ -224,6 +224,15 @@ void WritePrefs(Profile& profile, const PrefsValues& values) {
             WriteKey(profile, k, KeyName(k.name, n), values.Categories[n]);
 }
 
+bool PrefsFitCodePage(const PrefsValues& values, const CodePage& codePage) {
+    std::string bytes;
+    auto fits = [&](const std::string& text) { return EncodeCodePage(text, codePage, bytes); };
+    if (!fits(values.FontName) || !fits(values.NewItemText)) return false;
+    for (int n = 1; n <= kCategoryCount; ++n)
+        if (!fits(values.Categories[n].Name)) return false;
+    return true;
+}
+
 bool HoldsPreferences(Profile& profile) {
     for (const std::string& key : PrefsKeys())
         if (profile.ReadValue(kPrefsSection, key)) return true;

@@ -3,6 +3,7 @@
 // an abstract profile file.
 #pragma once
 
+#include "core/CodePage.h"
 #include "core/Records.h"
 
 #include <array>
@@ -115,6 +116,12 @@ std::vector<std::string> PrefsKeys();
 // Writes every key in file order. A failed write throws (Profile::WriteValue) and ends the pass
 // at that key; the keys written before it stay.
 void WritePrefs(Profile& profile, const PrefsValues& values);
+
+// Whether every text of the values (the font's name, the text of new items, the nine category
+// names) fits the code page, so that a preferences file in the code page carries them whole; when
+// one does not, the file must be one that keeps every character (UTF-16 with its mark, which the
+// Windows profile functions read and write as such).
+bool PrefsFitCodePage(const PrefsValues& values, const CodePage& codePage);
 
 // Whether the profile is a preferences file: its section holds at least one of the keys. Reading
 // any other file would put every default in place (nine categories "Not set").

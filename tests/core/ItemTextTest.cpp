@@ -26,6 +26,14 @@ const Case kCases[] = {
     {"trailing \t ", "trailing \t "},
     {"inner\ttab", "inner\ttab"},
     {"   ", ""},
+    // Characters of every script stay whole; only what a list file cannot carry goes.
+    {"\u017b\u00f3\u0142w\r\n\u65e5\u672c \U0001F680",
+     "\u017b\u00f3\u0142w \u65e5\u672c \U0001F680"},
+    {"\u3000\u05e9\u05dc\u05d5\u05dd",
+     "\u3000\u05e9\u05dc\u05d5\u05dd"}, // an ideographic space is kept
+    // Ill-formed UTF-8 from outside becomes U+FFFD.
+    {"caf\xE9", "caf\uFFFD"},
+    {"\t\xE6\x97\n\xE6\x97\xA5", "\uFFFD \u65e5"},
 };
 
 TEST(CleanItemText, KeepsOutWhatAListFileCannotCarry) {
