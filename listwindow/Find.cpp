@@ -15,7 +15,7 @@ void ListWindow::FindClick() {
     CommitEdit();
     // Cancel is an empty answer: the search text is gone, and Find Next asks again.
     FindText =
-        core::LowerAZ(dialogs().InputBox("Find", "Search for:", "", kFindLength).value_or(""));
+        core::FindTextOf(dialogs().InputBox("Find", "Search for:", "", kFindLength).value_or(""));
     if (FindText.empty()) return;
     SelectFoundFrom(0);
 }

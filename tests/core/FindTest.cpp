@@ -12,11 +12,35 @@ namespace {
 
 using tyvo_test::Build;
 
-TEST(Find, LowerAZFoldsOnlyTheCapitalsAToZ) {
-    EXPECT_EQ(core::LowerAZ("Buy MILK @[`{ 09"), "buy milk @[`{ 09");
-    // Latin-1 capitals with accents, and bytes above 127, stay as they are.
-    EXPECT_EQ(core::LowerAZ("CAF\xC9 \xE9\xDF"), "caf\xC9 \xE9\xDF");
-    EXPECT_EQ(core::LowerAZ(""), "");
+TEST(Find, TheSearchTextIsFoldedOnceLettersOfEveryScript) {
+    const struct {
+        const char* typed;
+        const char* folded;
+    } cases[] = {
+        {"Buy MILK @[`{ 09", "buy milk @[`{ 09"}, // only letters fold
+        {"", ""},
+        {"CAF\u00c9 \u00e9", "caf\u00e9 \u00e9"},
+        {"\u017b\u00d3\u0141W", "\u017c\u00f3\u0142w"}, // Polish
+        {"\u039a\u0391\u039b\u0397\u039c\u0388\u03a1\u0391",
+         "\u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1"}, // Greek
+        {"\u039f\u0394\u039f\u03a3 \u03bf\u03b4\u03bf\u03c2",
+         "\u03bf\u03b4\u03bf\u03c3 \u03bf\u03b4\u03bf\u03c3"}, // final sigma
+        {"\u041c\u041e\u041b\u041e\u041a\u041e",
+         "\u043c\u043e\u043b\u043e\u043a\u043e"}, // Cyrillic
+        {"\uff21\uff22", "\uff41\uff42"},         // full-width letters
+        {"\u1e9e \u00df", "\u00df \u00df"},       // capital sharp s, and no "ss"
+        {"\u0130stanbul", "istanbul"},            // capital I with dot above
+        {"\u212a\u017f", "ks"},                   // Kelvin sign, long s
+        {"\U00010400", "\U00010428"},             // Deseret, beyond 16 bits
+        {"\u65e5\u672c \u05e9\u05dc\u05d5\u05dd \U0001F680",
+         "\u65e5\u672c \u05e9\u05dc\u05d5\u05dd \U0001F680"}, // no case
+        {"A\xE9"
+         "B",
+         "a\xE9"
+         "b"}, // a byte that starts no character stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::FindTextOf(c.typed), c.folded) << c.typed;
 }
 
 // Whether an item's text matches the search text as the user typed it.
@@ -26,7 +50,7 @@ struct MatchCase {
     bool matches;
 };
 
-TEST(Find, ItemMatchesIgnoresTheCaseOfAToZOnly) {
+TEST(Find, ItemMatchesIgnoresTheCaseOfLetters) {
     const MatchCase cases[] = {
         {"Buy milk", "buy", true},
         {"BUY", "buy", true},
@@ -39,17 +63,28 @@ TEST(Find, ItemMatchesIgnoresTheCaseOfAToZOnly) {
         {"bu", "buy", false},       // longer than the text
         {"", "buy", false},
         {"anything", "", false}, // an empty search text matches nothing
-        // Only A to Z are folded: a small e with an acute accent finds only itself, and so does
-        // the capital.
-        {"caf\xE9", "CAF\xE9", true},
-        {"CAF\xC9", "caf\xE9", false},
-        {"caf\xE9", "caf\xC9", false},
-        {"CAF\xC9", "caf\xC9", true},
-        {"a[b", "A[B", true}, // '[' is not a folded '{'
+        // Letters beyond A to Z, in every script.
+        {"caf\u00e9", "CAF\u00c9", true},
+        {"CAF\u00c9", "caf\u00e9", true},
+        {"caf\u00e9", "cafe", false}, // an accent is no other letter's case
+        {"a[b", "A[B", true},         // '[' is not a folded '{'
         {"a{b", "a[b", false},
+        {"\u017b\u00f3\u0142w i \u017ad\u017ab\u0142o", "\u017b\u00d3\u0141W", true},
+        {"\u017c\u00f3\u0142w", "\u017b\u00f3\u0142w", true},
+        {"Dzie\u0144 dobry, \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1",
+         "\u039a\u0391\u039b\u0397\u039c\u0388\u03a1\u0391", true},
+        {"\u03bf\u03b4\u03cc\u03c2", "\u039f\u0394\u038c\u03a3", true}, // final sigma
+        {"BUY \u00e9", "buy \u00c9", true}, // an ASCII search part in a text with more
+        {"\u212a", "k", true},              // the Kelvin sign folds to an ASCII letter
+        {"K", "\u212a", true},
+        {"milk", "\u00f6", false}, // nothing outside ASCII in an ASCII text
+        {"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", "\u05e2\u05d5\u05dc\u05dd",
+         true}, // Hebrew
+        {"Ready \U0001F680 \u2713", "\U0001F680", true},
+        {"Ready \U0001F680 \u2713", "\U0001F681", false},
     };
     for (const MatchCase& c : cases)
-        EXPECT_EQ(core::ItemMatches(c.item, core::LowerAZ(c.typed)), c.matches)
+        EXPECT_EQ(core::ItemMatches(c.item, core::FindTextOf(c.typed)), c.matches)
             << "item \"" << c.item << "\", search \"" << c.typed << "\"";
 }
 
@@ -59,7 +94,7 @@ TEST(Find, FindItemSearchesFromAnIndexInAbsoluteOrderWithoutWrapping) {
     Build(tree,
           {"Shop", ".Buy milk", "..bread", ".eggs", "Call", "BUY stamps", "bu y", "Don't buy"});
     tree.SetExpanded(tree.NodeAt(0), false);
-    const std::string buy = core::LowerAZ("buy");
+    const std::string buy = core::FindTextOf("buy");
 
     struct Case {
         int start;
@@ -78,9 +113,32 @@ TEST(Find, FindItemSearchesFromAnIndexInAbsoluteOrderWithoutWrapping) {
     for (const Case& c : cases)
         EXPECT_EQ(core::FindItem(tree, c.start, buy), c.found) << "from " << c.start;
 
-    EXPECT_EQ(core::FindItem(tree, 0, core::LowerAZ("BREAD")), 2); // inside a collapsed item
-    EXPECT_EQ(core::FindItem(tree, 0, core::LowerAZ("nothing")), -1);
+    EXPECT_EQ(core::FindItem(tree, 0, core::FindTextOf("BREAD")), 2); // inside a collapsed item
+    EXPECT_EQ(core::FindItem(tree, 0, core::FindTextOf("nothing")), -1);
     EXPECT_EQ(core::FindItem(tree, 0, ""), -1);
+}
+
+TEST(Find, FindItemAcrossScripts) {
+    core::MemoryTree tree;
+    Build(tree, {"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1", // Greek
+                 "\u017b\u00f3\u0142w i \u017ad\u017ab\u0142o",      // Polish
+                 ".\u65e5\u672c\u8a9e",                              // Japanese
+                 "Ready \U0001F680 \u2713", "\u05e9\u05dc\u05d5\u05dd", "caf\u00e9"});
+    const struct {
+        const char* typed;
+        int found;
+    } cases[] = {
+        {"\u65e5\u672c", 2}, // only the Japanese item, none of the others
+        {"\u039a\u0391\u039b\u0397\u039c\u0388\u03a1\u0391", 0},
+        {"\u0179D\u0179B\u0141O", 1},
+        {"\U0001F680", 3},
+        {"\u05dc\u05d5", 4},
+        {"CAF\u00c9", 5},
+        {"\u8a9e\u8a9e", -1},
+        {"?", -1}, // what damaged texts once showed instead of the characters
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::FindItem(tree, 0, core::FindTextOf(c.typed)), c.found) << c.typed;
 }
 
 TEST(Find, FindItemInAnEmptyListFindsNothing) {
