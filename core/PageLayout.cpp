@@ -1,5 +1,8 @@
 #include "core/PageLayout.h"
 
+#include "core/Unicode.h"
+#include "core/Utf8.h"
+
 #include <algorithm>
 
 namespace core {
@@ -11,18 +14,62 @@ std::span<const PrintedLine> PageLayout::Page(int p) const {
     return std::span<const PrintedLine>(lines).subspan(begin, end - begin);
 }
 
+namespace {
+
+bool IsRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// For each byte offset 0 to n of the text, whether a line may begin there: where a character
+// begins that does not belong to the one before (see WrapText), and at the end.
+std::vector<char> LineStarts(std::string_view text) {
+    const size_t n = text.size();
+    std::vector<char> starts(n + 1, 0);
+    starts[n] = 1;
+    if (IsAscii(text)) { // every byte a character of its own
+        std::fill(starts.begin(), starts.end(), 1);
+        return starts;
+    }
+    bool afterJoiner = false;
+    size_t indicators = 0; // regional indicators just before
+    for (size_t i = 0; i < n;) {
+        char32_t c = kReplacementChar;
+        size_t length = DecodeUtf8Char(text.substr(i), c);
+        if (length == 0) length = 1; // a byte that starts no character stands alone
+        const bool indicator = IsRegionalIndicator(c);
+        starts[i] = !afterJoiner && !IsExtendingChar(c) && !(indicator && indicators % 2 == 1);
+        afterJoiner = c == 0x200D;
+        indicators = indicator ? indicators + 1 : 0;
+        i += length;
+    }
+    return starts;
+}
+
+} // namespace
+
 std::vector<TextPiece> WrapText(std::string_view text, const std::vector<int>& prefixWidths,
                                 int width) {
     const size_t n = std::min(text.size(), prefixWidths.size());
+    text = text.substr(0, n);
+    if (n == 0) return {{0, 0}};
+    const std::vector<char> starts = LineStarts(text);
+    auto nextStart = [&](size_t i) {
+        do
+            ++i;
+        while (!starts[i]);
+        return i;
+    };
     std::vector<TextPiece> pieces;
     size_t start = 0;
-    while (start < n || pieces.empty()) {
+    while (start < n) {
         const int base = start > 0 ? prefixWidths[start - 1] : 0;
-        // end: one past the last character that fits, at least one character on a line.
-        size_t end = start;
-        while (end < n && prefixWidths[end] - base <= width)
-            ++end;
-        end = std::max(end, start + 1);
+        // end: where the part that fits ends, at least one character (with what belongs to it).
+        size_t end = nextStart(start);
+        while (end < n) {
+            const size_t next = nextStart(end);
+            if (prefixWidths[next - 1] - base > width) break;
+            end = next;
+        }
         if (end >= n) {
             pieces.push_back({start, n - start});
             break;
@@ -31,7 +78,7 @@ std::vector<TextPiece> WrapText(std::string_view text, const std::vector<int>& p
         // character at `end`, the first that does not fit, may be one), or after a hyphen.
         size_t cut = end, last = end;
         for (size_t j = end; j > start; --j) {
-            if (text[j] != ' ' && text[j - 1] != '-') continue;
+            if (!starts[j] || (text[j] != ' ' && text[j - 1] != '-')) continue;
             size_t keep = j;
             while (keep > start && text[keep - 1] == ' ')
                 --keep;
@@ -42,8 +89,9 @@ std::vector<TextPiece> WrapText(std::string_view text, const std::vector<int>& p
             }
         }
         pieces.push_back({start, last - start});
+        // The spaces at the break go, but not one that carries a mark.
         start = cut;
-        while (start < n && text[start] == ' ')
+        while (start < n && text[start] == ' ' && starts[start + 1])
             ++start;
     }
     return pieces;

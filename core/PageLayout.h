@@ -23,7 +23,10 @@ public:
     virtual ~TextMeasure() = default;
     // The height of one line of text in the style.
     virtual int LineHeight(int style) const = 0;
-    // widths[i] = the width of text's first i + 1 characters, for every character of text.
+    // One width per byte of the UTF-8 text, into `widths` (replaced): widths[i] is the width of
+    // the text from its start up to and including the character that byte i belongs to, so the
+    // bytes of one character all hold the same width (the text's width up to its end). A measure
+    // that fails leaves `widths` empty (the text is then laid out as one line).
     virtual void PrefixWidths(int style, std::string_view text, std::vector<int>& widths) const = 0;
 };
 
@@ -38,8 +41,8 @@ struct PageGeometry {
 // One printed line: a piece of one item's text at its place in the page body.
 struct PrintedLine {
     int item = 0;      // index into the items laid out
-    size_t begin = 0;  // the piece of the item's text: its first character
-    size_t length = 0; // and its length, trailing spaces at a line break left out
+    size_t begin = 0;  // the piece of the item's text: the byte its first character begins at
+    size_t length = 0; // and its length in bytes, trailing spaces at a line break left out
     int x = 0, y = 0;  // top-left corner in the page body
     int height = 0;
     bool first = false; // the item's first line
@@ -54,10 +57,13 @@ struct PageLayout {
     std::span<const PrintedLine> Page(int p) const;
 };
 
-// Where a text breaks into lines no wider than `width`, given its prefix widths: the pieces as
-// (begin, length). A line breaks after the last space or hyphen that lets it fit; the spaces at
-// a break belong to neither line. A word wider than a line breaks where the line is full; every
-// line holds at least one character. An empty text is one empty line.
+// Where a UTF-8 text breaks into lines no wider than `width`, given its prefix widths (one per
+// byte, as TextMeasure gives them): the pieces as (begin, length) in bytes. A line breaks after
+// the last space or hyphen that lets it fit; the spaces at a break belong to neither line. A word
+// wider than a line breaks where the line is full; every line holds at least one character. A
+// line never breaks inside a character, before a combining mark, a variation selector or another
+// extending character (IsExtendingChar), next to a zero-width joiner, or inside a pair of
+// regional indicators (a flag). An empty text is one empty line.
 struct TextPiece {
     size_t begin = 0, length = 0;
     friend bool operator==(const TextPiece&, const TextPiece&) = default;

@@ -1,7 +1,10 @@
 #include "core/PageLayout.h"
+#include "core/Unicode.h"
+#include "core/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,92 @@ TEST(PageLayout, WrapTextBreaksAtSpacesAndHyphensAndInsideWordsTooWide) {
         for (const core::TextPiece& p : core::WrapText(text, Widths(text), c.width))
             lines.push_back(text.substr(p.begin, p.length));
         EXPECT_EQ(lines, c.lines) << '"' << c.text << "\" in " << c.width;
+    }
+}
+
+// Widths as a printer gives them for UTF-8 text: one per byte, the bytes of a character holding
+// the width up to its end. Every character 10 units wide; combining marks and joiners as wide as
+// markWidth (0 in most fonts, more in some).
+class CharacterMeasure : public core::TextMeasure {
+public:
+    explicit CharacterMeasure(int markWidth) : markWidth_(markWidth) {}
+    int LineHeight(int) const override { return 20; }
+    void PrefixWidths(int, std::string_view text, std::vector<int>& widths) const override {
+        widths.clear();
+        int total = 0;
+        for (size_t i = 0; i < text.size();) {
+            char32_t c = 0xFFFD;
+            size_t length = core::DecodeUtf8Char(text.substr(i), c);
+            length = std::max<size_t>(length, 1);
+            total += core::IsExtendingChar(c) || c == 0x200D ? markWidth_ : 10;
+            widths.insert(widths.end(), length, total);
+            i += length;
+        }
+    }
+
+private:
+    int markWidth_;
+};
+
+TEST(PageLayout, WrapTextNeverSplitsACharacterOrWhatBelongsToIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int markWidth;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const std::string zwj = "\u200D";
+    const Case cases[] = {
+        {"Japanese", "\u65e5\u672c\u8a9e", 0, 20, {"\u65e5\u672c", "\u8a9e"}},
+        {"Japanese, not even one fits", "\u65e5\u672c", 0, 5, {"\u65e5", "\u672c"}},
+        {"Polish at a space",
+         "\u017b\u00f3\u0142w i \u017ad\u017ab\u0142o",
+         0,
+         60,
+         {"\u017b\u00f3\u0142w i", "\u017ad\u017ab\u0142o"}},
+        {"emoji beyond 16 bits",
+         "\U0001F680\U0001F680\U0001F680",
+         0,
+         20,
+         {"\U0001F680\U0001F680", "\U0001F680"}},
+        {"combining accents", "e\u0301e\u0301e\u0301", 0, 20, {"e\u0301e\u0301", "e\u0301"}},
+        {"a wide combining accent stays with its letter", "abe\u0301", 10, 30, {"ab", "e\u0301"}},
+        {"a mark on a space stays", "ab \u0301cd", 10, 20, {"ab", " \u0301", "cd"}},
+        {"variation selectors",
+         "\u2713\uFE0F\u2713\uFE0F",
+         10,
+         30,
+         {"\u2713\uFE0F", "\u2713\uFE0F"}},
+        {"a joined emoji is one",
+         "ab\U0001F468" + zwj + "\U0001F469" + zwj + "\U0001F467",
+         10,
+         30,
+         {"ab", "\U0001F468" + zwj + "\U0001F469" + zwj + "\U0001F467"}},
+        {"a skin tone stays",
+         "\U0001F44D\U0001F3FD\U0001F44D",
+         10,
+         10,
+         {"\U0001F44D\U0001F3FD", "\U0001F44D"}},
+        {"flags are pairs",
+         "\U0001F1F5\U0001F1F1\U0001F1EF\U0001F1F5",
+         0,
+         30,
+         {"\U0001F1F5\U0001F1F1", "\U0001F1EF\U0001F1F5"}},
+        {"Hebrew at a space",
+         "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
+         0,
+         40,
+         {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd"}},
+        {"after a hyphen", "\u65e5\u672c-\u8a9e\u8a9e", 0, 40, {"\u65e5\u672c-", "\u8a9e\u8a9e"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> widths;
+        CharacterMeasure(c.markWidth).PrefixWidths(0, c.text, widths);
+        std::vector<std::string> lines;
+        for (const core::TextPiece& p : core::WrapText(c.text, widths, c.width))
+            lines.push_back(c.text.substr(p.begin, p.length));
+        EXPECT_EQ(lines, c.lines) << c.name;
     }
 }
 
