@@ -1,6 +1,8 @@
 #include "core/Recovery.h"
 
 #include "core/Error.h"
+#include "core/Unicode.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 
@@ -17,15 +19,24 @@ std::string ListName(const std::string& listPath) {
     return name;
 }
 
-// FNV-1a over the path as Windows compares paths; the same in 32- and 64-bit builds.
-uint32_t PathHash(const std::string& path) {
+// FNV-1a over bytes; the same in 32- and 64-bit builds.
+uint32_t Fnv1a(std::string_view bytes) {
     uint32_t h = 2166136261u;
-    for (char c : path) {
-        unsigned char b = static_cast<unsigned char>(c == '/' ? '\\' : c);
-        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-        h = (h ^ b) * 16777619u;
-    }
+    for (char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
+}
+
+// The path as Windows compares paths: letters folded, either slash a backslash. An ASCII path
+// gives the bytes the names have always been hashed from (only A to Z fold there).
+std::string PathKey(std::string_view path) {
+    std::string key = FoldCase(path);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    return key;
+}
+
+std::string NameWithHash(const std::string& listName, uint32_t hash) {
+    return Format("%s %08x.tyl", listName.c_str(), static_cast<unsigned>(hash));
 }
 
 } // namespace
@@ -70,8 +81,26 @@ std::string ItemsOnly(std::string_view list) {
 
 std::string RecoveryFileName(const std::string& listPath) {
     if (listPath.empty()) return "Untitled.tyl";
-    return Format("%s %08x.tyl", ListName(listPath).c_str(),
-                  static_cast<unsigned>(PathHash(listPath)));
+    return NameWithHash(ListName(listPath), Fnv1a(PathKey(listPath)));
+}
+
+std::optional<std::string> LegacyRecoveryFileName(const std::string& listPath,
+                                                  const CodePage& codePage) {
+    std::string bytes;
+    if (listPath.empty() || IsAscii(listPath) || !EncodeCodePage(listPath, codePage, bytes))
+        return std::nullopt;
+    // The name and the hash exactly as the bytes gave them: the name after the last byte that is
+    // a slash or backslash (a trail byte of a double-byte character may be one), the hash with
+    // those slashes made backslashes and the bytes A to Z made small (trail bytes too).
+    const std::string name = DecodeCodePage(ListName(bytes), codePage);
+    std::string key = bytes;
+    for (char& c : key) {
+        if (c == '/') c = '\\';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const std::string legacy = NameWithHash(name, Fnv1a(key));
+    if (legacy == RecoveryFileName(listPath)) return std::nullopt;
+    return legacy;
 }
 
 std::string KeptRecoveryName(const std::string& listPath, const std::string& reason,

@@ -1,7 +1,10 @@
 // The recovery copy of the list: when to write it after the list changes, and what it is called.
 #pragma once
 
+#include "core/CodePage.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,10 +49,17 @@ private:
     uint64_t retryAt_ = 0;
 };
 
-// The recovery copy's file name for the list file `listPath`: the list's name, a short hash of
-// its whole path (letter case and the kind of slash do not count, as on Windows) and ".tyl":
-// "Work 1a2b3c4d.tyl". An untitled list (empty path) has "Untitled.tyl".
+// The recovery copy's file name for the list file `listPath` (UTF-8): the list's name, a short
+// hash of its whole path (letter case, in any script, and the kind of slash do not count, as on
+// Windows) and ".tyl": "Work 1a2b3c4d.tyl". An untitled list (empty path) has "Untitled.tyl".
 std::string RecoveryFileName(const std::string& listPath);
+
+// The name that versions of the program which kept paths in the code page gave the recovery copy
+// of the same list, when it differs from RecoveryFileName: for a path with characters beyond
+// ASCII that all fit the code page (those versions could open no other), hashed from its code
+// page bytes. nullopt when there is no other name to look for.
+std::optional<std::string> LegacyRecoveryFileName(const std::string& listPath,
+                                                  const CodePage& codePage);
 
 // The list file's bytes with what only the view keeps (which items are expanded and selected)
 // cleared: two lists that differ in nothing else need no recovery copy of one for the other.

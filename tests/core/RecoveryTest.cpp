@@ -4,9 +4,12 @@
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 
+#include "TextSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -115,6 +118,61 @@ TEST(RecoveryNameTest, ListNameAndPathHash) {
         const std::string name = core::RecoveryFileName(c.path);
         EXPECT_TRUE(std::regex_match(name, c.name)) << c.path << " -> " << name;
     }
+}
+
+TEST(RecoveryNameTest, NamesOfAsciiPathsAreTheNamesOfOld) {
+    // The hashes the names have always had: a copy written before is found by the same name.
+    EXPECT_EQ(core::RecoveryFileName("C:\\Lists\\Work.tyl"), "Work c8140c01.tyl");
+    EXPECT_EQ(core::RecoveryFileName("Z:/tmp/list.TYL"), "list 46482423.tyl");
+}
+
+TEST(RecoveryNameTest, LetterCaseOfEveryScriptDoesNotCount) {
+    const struct {
+        const char* path;
+        const char* samePath;
+        const char* name;
+    } cases[] = {
+        {"C:\\Listy\\\u017b\u00f3\u0142w.tyl", "c:/LISTY/\u017b\u00d3\u0141W.TYL",
+         "\u017b\u00f3\u0142w dabba1bd.tyl"},
+        {"C:\\Listy\\Caf\u00e9.tyl", "c:\\listy\\CAF\u00c9.tyl", "Caf\u00e9 9de094ea.tyl"},
+        {"D:\\\u65e5\u672c \u0141\u00f3d\u017a\\\u039b\u03af\u03c3\u03c4\u03b1.tyl",
+         "d:/\u65e5\u672c \u0141\u00d3D\u0179/\u039b\u038a\u03a3\u03a4\u0391.TYL", nullptr},
+    };
+    auto hash = [](const std::string& name) { return name.substr(name.size() - 12); };
+    for (const auto& c : cases) {
+        const std::string name = core::RecoveryFileName(c.path);
+        EXPECT_EQ(hash(core::RecoveryFileName(c.samePath)), hash(name)) << c.path;
+        if (c.name) {
+            EXPECT_EQ(name, c.name);
+        }
+    }
+    EXPECT_EQ(core::RecoveryFileName("D:\\\u65e5\u672c\\\u039b\u03af\u03c3\u03c4\u03b1.tyl")
+                  .substr(0, 11),
+              "\u039b\u03af\u03c3\u03c4\u03b1 ");
+    EXPECT_NE(hash(core::RecoveryFileName("C:\\Listy\\\u017b\u00f3\u0142w.tyl")),
+              hash(core::RecoveryFileName("C:\\Listy\\Zolw.tyl")));
+}
+
+TEST(RecoveryNameTest, TheNameTheCodePageVersionGaveIsFoundToo) {
+    const tyvo_test::TestDoubleByteCodePage dbcs;
+    const struct {
+        const char* name;
+        const char* path;
+        const core::CodePage* page;
+        std::optional<std::string> legacy;
+    } cases[] = {
+        {"ASCII: the one name", "C:\\Lists\\Work.tyl", &core::Windows1252(), std::nullopt},
+        {"untitled", "", &core::Windows1252(), std::nullopt},
+        {"a letter of the code page", "C:\\Listy\\Caf\u00e9.tyl", &core::Windows1252(),
+         "Caf\u00e9 5284ce8f.tyl"},
+        {"no code page version could open it", "C:\\Listy\\\u017b\u00f3\u0142w.tyl",
+         &core::Windows1252(), std::nullopt},
+        // The bytes as they came: trail byte "A" made small, the name after the last backslash.
+        {"trail bytes", "C:\\\u8868\\\u3042.tyl", &dbcs, "\u3042 a65a5ce9.tyl"},
+        {"a trail byte that is a backslash", "C:\\Lists\\\u8868.tyl", &dbcs, ".tyl 3bc430e5.tyl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::LegacyRecoveryFileName(c.path, *c.page), c.legacy) << c.name;
 }
 
 TEST(RecoveryNameTest, KeptNamesCarryTheReasonAndTheMinute) {
