@@ -1,8 +1,10 @@
-// Any bytes as a list file restored over a list that mostly matches them (the list they read to,
-// then changed in one place picked by the input): the tree ends as a fresh read of the bytes leaves
-// it, and the restore fails exactly when and as the fresh read does.
+// Any bytes as a list file (read as the program reads a file, its text from Windows-1252 or
+// marked UTF-8) restored over a list that mostly matches them (the list they read to, then changed
+// in one place picked by the input): the tree ends as a fresh read of the bytes leaves it, and the
+// restore fails exactly when and as the fresh read does.
 #include "core/Error.h"
 #include "core/ListFile.h"
+#include "core/ListFileEncoding.h"
 #include "core/MemoryTree.h"
 
 #include <cstdio>
@@ -59,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int32_t priority = static_cast<int8_t>(data[0]) % 12;
     const unsigned change = data[1];
-    std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::string snapshot = core::SnapshotOfListFile(
+        std::string_view(reinterpret_cast<const char*>(data + 2), size - 2), core::Windows1252());
+    const std::string_view bytes = snapshot;
 
     core::MemoryTree fresh;
     const std::string freshError = Read(fresh, bytes, priority, false);
