@@ -1,6 +1,7 @@
 // Reading and writing large lists in the in-memory tree, against a plain copy of the same bytes.
 #include "core/Find.h"
 #include "core/ListFile.h"
+#include "core/ListFileEncoding.h"
 #include "core/MemoryTree.h"
 #include "core/Recovery.h"
 
@@ -152,6 +153,79 @@ void BM_RestoreOneItemChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreOneItemChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The list file's bytes in the code page (Windows-1252) from a snapshot, as Save writes them:
+// ASCII as it is, accented text converted, Japanese in UTF-8 with the mark.
+template <Script script> void BM_ListFileBytes(benchmark::State& state) {
+    const std::string& snapshot = LargeList(static_cast<int>(state.range(0)), script);
+    for (auto _ : state) {
+        std::string file = core::ListFileBytes(snapshot, core::Windows1252());
+        benchmark::DoNotOptimize(file.data());
+    }
+    Report(state);
+}
+BENCHMARK(BM_ListFileBytes<Script::Ascii>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFileBytes<Script::Accented>)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFileBytes<Script::Japanese>)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The snapshot of a list file's bytes, as Open reads them.
+template <Script script> void BM_SnapshotOfListFile(benchmark::State& state) {
+    const std::string file = core::ListFileBytes(
+        LargeList(static_cast<int>(state.range(0)), script), core::Windows1252());
+    for (auto _ : state) {
+        std::string snapshot = core::SnapshotOfListFile(file, core::Windows1252());
+        benchmark::DoNotOptimize(snapshot.data());
+    }
+    Report(state);
+}
+BENCHMARK(BM_SnapshotOfListFile<Script::Ascii>)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotOfListFile<Script::Accented>)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotOfListFile<Script::Japanese>)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// Save and Open whole, before the disk: WriteSnapshot then ListFileBytes; SnapshotOfListFile then
+// ReadSnapshot (with ClearItems of the list before).
+template <Script script> void BM_SaveList(benchmark::State& state) {
+    core::MemoryTree tree;
+    core::ReadSnapshot(tree, LargeList(static_cast<int>(state.range(0)), script), 2);
+    std::string stream;
+    for (auto _ : state) {
+        core::WriteSnapshot(tree, 2, stream);
+        std::string file = core::ListFileBytes(stream, core::Windows1252());
+        benchmark::DoNotOptimize(file.data());
+    }
+    Report(state);
+}
+BENCHMARK(BM_SaveList<Script::Ascii>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveList<Script::Japanese>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+template <Script script> void BM_OpenList(benchmark::State& state) {
+    const std::string file = core::ListFileBytes(
+        LargeList(static_cast<int>(state.range(0)), script), core::Windows1252());
+    core::MemoryTree tree;
+    for (auto _ : state) {
+        core::ClearItems(tree);
+        core::ReadSnapshot(tree, core::SnapshotOfListFile(file, core::Windows1252()), 2);
+        benchmark::DoNotOptimize(tree.Count());
+    }
+    Report(state);
+}
+BENCHMARK(BM_OpenList<Script::Ascii>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenList<Script::Japanese>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Find over the whole list for a text that no item holds (typed in capitals): every item compared.
 template <Script script> void BM_Find(benchmark::State& state) {
     core::MemoryTree tree;
@@ -159,7 +233,7 @@ template <Script script> void BM_Find(benchmark::State& state) {
     const char* typed = script == Script::Ascii      ? "QX7"
                         : script == Script::Accented ? "\u017bX7"
                                                      : "\u65e5X7";
-    const std::string findText = core::LowerAZ(typed);
+    const std::string findText = core::FindTextOf(typed);
     for (auto _ : state) {
         int found = core::FindItem(tree, 0, findText);
         benchmark::DoNotOptimize(found);
