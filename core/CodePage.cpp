@@ -57,6 +57,16 @@ size_t AsciiRun(std::string_view bytes) {
     return i;
 }
 
+bool IsEscapeChar(char32_t c) {
+    return c >= kByteEscapeBase + 0x80 && c <= kByteEscapeBase + 0xFF;
+}
+
+// Whether the UTF-8 is one escape character.
+bool IsEscape(std::string_view utf8) {
+    char32_t c;
+    return utf8.size() == 3 && DecodeUtf8Char(utf8, c) == 3 && IsEscapeChar(c);
+}
+
 } // namespace
 
 const CodePage& Windows1252() {
@@ -78,8 +88,13 @@ std::string DecodeCodePage(std::string_view bytes, const CodePage& codePage) {
         out.append(bytes.substr(i, run));
         i += run;
         if (i == bytes.size()) break;
+        const size_t before = out.size();
         size_t length = codePage.DecodeChar(bytes.substr(i), out);
-        if (length == 0 || length > bytes.size() - i) {
+        if (length > bytes.size() - i || IsEscape(std::string_view(out).substr(before))) {
+            out.resize(before); // (an escape character is read as the bytes it came as)
+            length = 0;
+        }
+        if (length == 0) {
             AppendUtf8(kByteEscapeBase + static_cast<unsigned char>(bytes[i]), out);
             length = 1;
         }
@@ -102,7 +117,7 @@ bool EncodeCodePage(std::string_view utf8, const CodePage& codePage, std::string
         const size_t length = DecodeUtf8Char(utf8.substr(i), c);
         if (length == 0) return false;
         i += length;
-        if (c >= kByteEscapeBase + 0x80 && c <= kByteEscapeBase + 0xFF) {
+        if (IsEscapeChar(c)) {
             out += static_cast<char>(c - kByteEscapeBase);
             escaped = true;
         } else if (!codePage.EncodeChar(c, out)) {

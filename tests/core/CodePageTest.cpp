@@ -56,7 +56,7 @@ TEST(CodePage, ACharacterOutsideTheCodePageDoesNotFit) {
     }
 }
 
-TEST(CodePage, Utf8AsTheCodePageEscapesOnlyIllFormedBytes) {
+TEST(CodePage, Utf8AsTheCodePageEscapesIllFormedBytes) {
     const struct {
         std::string bytes;
         std::string text;
@@ -67,6 +67,8 @@ TEST(CodePage, Utf8AsTheCodePageEscapesOnlyIllFormedBytes) {
         {"\xE6\x97", Escape(0xE6) + Escape(0x97)},
         {"\xED\xA0\x80", Escape(0xED) + Escape(0xA0) + Escape(0x80)},
         {"\xFF\xFE", Escape(0xFF) + Escape(0xFE)},
+        // The UTF-8 of an escape character comes as its bytes, so it is written back as them.
+        {"\xEF\x9F\xA9", Escape(0xEF) + Escape(0x9F) + Escape(0xA9)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::DecodeCodePage(c.bytes, core::Utf8AsCodePage()), c.text) << c.bytes;
