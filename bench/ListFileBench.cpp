@@ -226,13 +226,14 @@ template <Script script> void BM_OpenList(benchmark::State& state) {
 BENCHMARK(BM_OpenList<Script::Ascii>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenList<Script::Japanese>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Find over the whole list for a text that no item holds (typed in capitals): every item compared.
+// Find over the whole list for a word that no item holds, typed in capitals where it has them:
+// every item compared. (Letters only: each letter of the word occurs in many items.)
 template <Script script> void BM_Find(benchmark::State& state) {
     core::MemoryTree tree;
     core::ReadSnapshot(tree, LargeList(static_cast<int>(state.range(0)), script), 2);
-    const char* typed = script == Script::Ascii      ? "QX7"
-                        : script == Script::Accented ? "\u017bX7"
-                                                     : "\u65e5X7";
+    const char* typed = script == Script::Ascii      ? "QZXJV"
+                        : script == Script::Accented ? "\u017bQ\u0179XJ"
+                                                     : "\u65e5\u672c\u8a9e\u65e5\u672c";
     const std::string findText = core::FindTextOf(typed);
     for (auto _ : state) {
         int found = core::FindItem(tree, 0, findText);

@@ -79,9 +79,7 @@ const CodePage& Utf8AsCodePage() {
     return page;
 }
 
-std::string DecodeCodePage(std::string_view bytes, const CodePage& codePage) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
+void AppendDecoded(std::string_view bytes, const CodePage& codePage, std::string& out) {
     size_t i = 0;
     while (i < bytes.size()) {
         const size_t run = AsciiRun(bytes.substr(i));
@@ -100,12 +98,17 @@ std::string DecodeCodePage(std::string_view bytes, const CodePage& codePage) {
         }
         i += length;
     }
+}
+
+std::string DecodeCodePage(std::string_view bytes, const CodePage& codePage) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    AppendDecoded(bytes, codePage, out);
     return out;
 }
 
-bool EncodeCodePage(std::string_view utf8, const CodePage& codePage, std::string& out) {
-    out.clear();
-    out.reserve(utf8.size());
+bool AppendEncoded(std::string_view utf8, const CodePage& codePage, std::string& out) {
+    const size_t start = out.size();
     bool escaped = false;
     size_t i = 0;
     while (i < utf8.size()) {
@@ -124,7 +127,13 @@ bool EncodeCodePage(std::string_view utf8, const CodePage& codePage, std::string
             return false;
         }
     }
-    return !escaped || DecodeCodePage(out, codePage) == utf8;
+    return !escaped || DecodeCodePage(std::string_view(out).substr(start), codePage) == utf8;
+}
+
+bool EncodeCodePage(std::string_view utf8, const CodePage& codePage, std::string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    return AppendEncoded(utf8, codePage, out);
 }
 
 } // namespace core

@@ -45,4 +45,9 @@ std::string DecodeCodePage(std::string_view bytes, const CodePage& codePage);
 // another character (a byte pair of a double-byte code page, say).
 bool EncodeCodePage(std::string_view utf8, const CodePage& codePage, std::string& out);
 
+// DecodeCodePage and EncodeCodePage appending to `out` (what they appended holds no meaning when
+// encoding returns false).
+void AppendDecoded(std::string_view bytes, const CodePage& codePage, std::string& out);
+bool AppendEncoded(std::string_view utf8, const CodePage& codePage, std::string& out);
+
 } // namespace core

@@ -4,6 +4,7 @@
 #include "core/Utf8.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace core {
 
@@ -14,30 +15,86 @@ char LowerAZ(char c) {
 }
 
 // Matches item texts against one folded search text. An ASCII item is searched as it stands,
-// A to Z folded on the way; only an item with other characters is folded first, into a buffer
-// that is kept from item to item.
+// A to Z folded on the way. Any other item holds a match only if it holds one of the characters
+// that fold to a chosen character of the search text (its anchor), as written: only an item
+// that does is folded, into a buffer kept from item to item, and searched.
 class Matcher {
 public:
     explicit Matcher(std::string_view findText)
-        : findText_(findText), findAscii_(IsAscii(findText)) {}
+        : findText_(findText), findAscii_(IsAscii(findText)) {
+        ChooseAnchor();
+    }
 
     bool Matches(std::string_view item) {
         if (findText_.empty()) return false;
-        if (IsAscii(item)) {
-            // No character of an ASCII text folds to one outside ASCII.
-            if (!findAscii_) return false;
-            auto equal = [](char a, char b) { return LowerAZ(a) == b; };
-            return std::search(item.begin(), item.end(), findText_.begin(), findText_.end(),
-                               equal) != item.end();
+        if (findAscii_) {
+            const AsciiResult result = SearchAscii(item);
+            if (result != AsciiResult::NotAscii) return result == AsciiResult::Match;
+        } else if (IsAscii(item)) {
+            return false; // no character of an ASCII text folds to one outside ASCII
         }
+        if (std::none_of(anchorForms_.begin(), anchorForms_.end(), [&](const std::string& form) {
+                return item.find(form) != std::string_view::npos;
+            }))
+            return false;
         folded_.clear();
         AppendFoldedCase(item, folded_);
         return folded_.find(findText_) != std::string::npos;
     }
 
 private:
+    enum class AsciiResult { Match, NoMatch, NotAscii };
+
+    // An ASCII search text in the item as it stands, A to Z folded on the way, as long as the
+    // item is ASCII: a match there is a match whatever follows (folding goes character by
+    // character); any other byte leaves the item to the search that folds it.
+    AsciiResult SearchAscii(std::string_view item) const {
+        const auto first = static_cast<unsigned char>(findText_[0]);
+        // (b | 0x20) is a small letter exactly for that letter and its capital.
+        const unsigned char caseBit = first >= 'a' && first <= 'z' ? 0x20 : 0;
+        const size_t n = item.size(), m = findText_.size();
+        for (size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(item[i]);
+            if (b >= 0x80) return AsciiResult::NotAscii;
+            if ((b | caseBit) != first || n - i < m) continue;
+            size_t k = 1;
+            while (k < m && LowerAZ(item[i + k]) == findText_[k])
+                ++k;
+            if (k == m) return AsciiResult::Match;
+        }
+        return AsciiResult::NoMatch;
+    }
+
+    // The anchor: the character of the search text with the fewest forms (one that has no case
+    // at all, if there is one), a character outside ASCII when there is a choice.
+    void ChooseAnchor() {
+        size_t best = 0;
+        bool bestAscii = true;
+        for (size_t i = 0; i < findText_.size();) {
+            char32_t c;
+            const size_t length = DecodeUtf8Char(findText_.substr(i), c);
+            const std::u32string chars = length ? CharsFoldingTo(c) : std::u32string();
+            const bool ascii = c < 0x80;
+            if (chars.empty()) { // a byte of no character, or a character not folded: no anchor
+                anchorForms_.assign(1, std::string());
+                return;
+            }
+            if (best == 0 || chars.size() < best || (chars.size() == best && bestAscii && !ascii)) {
+                best = chars.size();
+                bestAscii = ascii;
+                anchorForms_.clear();
+                for (char32_t form : chars) {
+                    anchorForms_.emplace_back();
+                    AppendUtf8(form, anchorForms_.back());
+                }
+            }
+            i += length;
+        }
+    }
+
     std::string_view findText_;
     bool findAscii_;
+    std::vector<std::string> anchorForms_; // the UTF-8 of every character folding to the anchor
     std::string folded_;
 };
 

@@ -41,26 +41,25 @@ void PutMark(std::string& data, size_t textStart, const char* mark) {
 std::string ListFileBytes(std::string_view snapshot, const CodePage& codePage) {
     const size_t textStart = TextStart(snapshot);
     if (textStart == std::string_view::npos) return std::string(snapshot);
-    const std::string_view text = snapshot.substr(textStart);
+    std::string_view text = snapshot.substr(textStart);
     std::string out;
     if (IsAscii(text)) {
         out = snapshot;
         PutMark(out, textStart, kNoMark);
         return out;
     }
-    const std::string utf8 = ValidUtf8(text);
-    std::string encoded;
-    if (EncodeCodePage(utf8, codePage, encoded)) {
-        out.reserve(textStart + encoded.size());
-        out.assign(snapshot.substr(0, textStart));
-        PutMark(out, textStart, kNoMark);
-        return out += encoded;
-    }
-    if (!HasRecords(textStart)) return std::string(snapshot);
-    out.reserve(textStart + utf8.size());
+    std::string mended;
+    if (!IsValidUtf8(text)) text = mended = ValidUtf8(text);
+    // One string for the result: the records, then the text in the code page or, when it does
+    // not fit, in UTF-8.
+    out.reserve(textStart + text.size());
     out.assign(snapshot.substr(0, textStart));
+    PutMark(out, textStart, kNoMark);
+    if (AppendEncoded(text, codePage, out)) return out;
+    if (!HasRecords(textStart)) return std::string(snapshot);
+    out.resize(textStart);
     PutMark(out, textStart, kUtf8Mark);
-    return out += utf8;
+    return out += text;
 }
 
 std::string SnapshotOfListFile(std::string_view fileBytes, const CodePage& codePage) {
@@ -72,10 +71,9 @@ std::string SnapshotOfListFile(std::string_view fileBytes, const CodePage& codeP
     if (IsAscii(text) || (marked && IsValidUtf8(text))) {
         out = fileBytes;
     } else {
-        const std::string decoded = DecodeCodePage(text, codePage);
-        out.reserve(textStart + decoded.size());
+        out.reserve(textStart + text.size() + text.size() / 4);
         out.assign(fileBytes.substr(0, textStart));
-        out += decoded;
+        AppendDecoded(text, codePage, out);
     }
     if (marked) PutMark(out, textStart, kNoMark);
     return out;

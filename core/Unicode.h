@@ -12,6 +12,10 @@ namespace core {
 // the number of characters: "ß" stays "ß" (not "ss"). Characters without case fold to themselves.
 char32_t FoldChar(char32_t c);
 
+// Every character whose fold is f (f itself among them when it is folded already): "k" gives
+// "k", "K" and the Kelvin sign; "σ" gives "Σ", "σ" and "ς".
+std::u32string CharsFoldingTo(char32_t f);
+
 // The UTF-8 text with every character folded, appended to `out`; ASCII folds A to Z only. A byte
 // that starts no well-formed character is copied as it is.
 void AppendFoldedCase(std::string_view utf8, std::string& out);

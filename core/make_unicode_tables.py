@@ -53,6 +53,9 @@ def case_ranges():
         lower = chr(cp).lower()
         if len(lower) == 1:
             assert moves.get(cp, cp) == moves.get(ord(lower), ord(lower)), hex(cp)
+    # Folding twice is folding once: a folded text folds to itself.
+    for cp, f in moves.items():
+        assert moves.get(f, f) == f, hex(cp)
     ranges = []  # [first, last, delta, stride]
     for cp in sorted(moves):
         delta = moves[cp] - cp

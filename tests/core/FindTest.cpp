@@ -1,10 +1,12 @@
 #include "core/Find.h"
 #include "core/MemoryTree.h"
+#include "core/Unicode.h"
 
 #include "ItemTreeConformance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,14 @@ TEST(Find, ItemMatchesIgnoresTheCaseOfLetters) {
         {"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", "\u05e2\u05d5\u05dc\u05dd",
          true}, // Hebrew
         {"Ready \U0001F680 \u2713", "\U0001F680", true},
+        // Items beyond ASCII are only folded when they hold a form of one character of the
+        // search text: every form counts.
+        {"Mleko 2L \u00e9", "2l", true},
+        {"\u017bX \u00e9", "\u017cx", true},
+        {"\u017cy \u00e9", "\u017cx", false},
+        {"STRA\u1e9eE", "stra\u00dfe", true},
+        {"\u039f\u0394\u039f\u03a3", "\u03c2", true},
+        {"\u017f\u00e9", "S\u00c9", true},
         {"Ready \U0001F680 \u2713", "\U0001F681", false},
     };
     for (const MatchCase& c : cases)
@@ -116,6 +126,29 @@ TEST(Find, FindItemSearchesFromAnIndexInAbsoluteOrderWithoutWrapping) {
     EXPECT_EQ(core::FindItem(tree, 0, core::FindTextOf("BREAD")), 2); // inside a collapsed item
     EXPECT_EQ(core::FindItem(tree, 0, core::FindTextOf("nothing")), -1);
     EXPECT_EQ(core::FindItem(tree, 0, ""), -1);
+}
+
+TEST(Find, EveryCharacterFoldingToALetterIsKnown) {
+    const struct {
+        char32_t folded;
+        std::u32string forms;
+    } cases[] = {
+        {U'k', U"Kk\u212A"},
+        {U'\u03c3', U"\u03a3\u03c2\u03c3"},
+        {U'\u00df', U"\u00df\u1e9e"},
+        {U'7', U"7"},
+        {U'\u65e5', U"\u65e5"},
+        {U'i', U"Ii\u0130"},
+        {U'\U00010428', U"\U00010400\U00010428"},
+        {U'A', U""}, // a capital is no fold
+    };
+    for (const auto& c : cases) {
+        std::u32string forms = core::CharsFoldingTo(c.folded);
+        std::sort(forms.begin(), forms.end());
+        EXPECT_EQ(forms, c.forms) << static_cast<uint32_t>(c.folded);
+        for (char32_t form : forms)
+            EXPECT_EQ(core::FoldChar(form), c.folded);
+    }
 }
 
 TEST(Find, FindItemAcrossScripts) {
