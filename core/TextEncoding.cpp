@@ -34,7 +34,7 @@ bool LooksLikeUtf16(std::string_view bytes, bool& bigEndian) {
         if (bytes[i] == '\0') ++zeros[i % 2];
     bigEndian = zeros[0] > zeros[1]; // the high byte comes first
     const size_t high = zeros[bigEndian ? 0 : 1], low = zeros[bigEndian ? 1 : 0];
-    if (high == 0 || 4 * high < units || 8 * low > high) return false;
+    if (high < 2 || 16 * high < units || 8 * low > high) return false;
     // No control character but tab, CR and LF; zeros only where nothing but zeros follows.
     size_t end = units;
     while (end > 0 && UnitAt(bytes, 2 * (end - 1), bigEndian) == 0)
@@ -44,6 +44,17 @@ bool LooksLikeUtf16(std::string_view bytes, bool& bigEndian) {
         if (u < 0x20 && u != '\t' && u != '\r' && u != '\n') return false;
     }
     return true;
+}
+
+// Whether the bytes hold control characters that text does not (beside the zero bytes): all
+// below 0x20 but tab, line feed, form feed, carriage return and escape.
+bool HoldsBinaryControls(std::string_view bytes) {
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b != 0 && b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r' && b != 0x1B)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -56,8 +67,10 @@ DetectedEncoding DetectTextEncoding(std::string_view bytes) {
     if (zero != std::string_view::npos &&
         bytes.find_first_not_of('\0', zero) != std::string_view::npos) {
         bool bigEndian = false;
-        if (!LooksLikeUtf16(bytes, bigEndian)) return {TextEncoding::NotText, 0};
-        return {bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE, 0};
+        if (LooksLikeUtf16(bytes, bigEndian))
+            return {bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE, 0};
+        if (HoldsBinaryControls(bytes)) return {TextEncoding::NotText, 0};
+        // Else text with a zero byte in it, which ends the text as it always has.
     }
     if (!IsAscii(bytes) && IsValidUtf8(bytes)) return {TextEncoding::Utf8, 0};
     return {};

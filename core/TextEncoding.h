@@ -16,7 +16,7 @@ enum class TextEncoding {
     Utf8,
     Utf16LE,
     Utf16BE,
-    NotText, // zero bytes that neither pad the end nor make UTF-16: a program, a picture, ...
+    NotText, // zero bytes and control characters that no text holds: a program, a picture, ...
 };
 
 struct DetectedEncoding {
@@ -27,11 +27,13 @@ struct DetectedEncoding {
 // How a text file is encoded, told from its bytes:
 // - UTF-8 with its byte order mark; UTF-16 with its mark (either byte order);
 // - zero bytes with something after them: UTF-16 without a mark when they stand in every second
-//   place (in the high byte of at least one character in four, hardly ever in the other place)
-//   and the characters so read hold no control character but tab, CR and LF; else NotText;
+//   place (in the high byte of at least two characters and one in sixteen, hardly ever in the
+//   other place) and the characters so read hold no control character but tab, CR and LF; else
+//   NotText when the bytes also hold control characters below 0x20 other than tab, LF, form
+//   feed, CR and escape;
 // - UTF-8 without a mark when the bytes are well-formed UTF-8 and some are above 127 (text in the
 //   code page with letters above 127 is almost never well-formed UTF-8);
-// - anything else is in the code page (zero bytes that only pad the end included).
+// - anything else is in the code page, where a zero byte ends the text.
 DetectedEncoding DetectTextEncoding(std::string_view bytes);
 
 // The text of a text file (an import) in UTF-8, in the encoding DetectTextEncoding tells, its

@@ -75,10 +75,14 @@ TEST(TextEncoding, DetectedFromTheBytes) {
         {"zeros that pad the end of UTF-8", "Caf\xC3\xA9\0"s, TextEncoding::Utf8, 0},
         {"a program", "MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0"s, TextEncoding::NotText, 0},
         {"a picture", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0"s, TextEncoding::NotText, 0},
-        {"text with a zero byte inside", "Milk\0Bread and butter"s, TextEncoding::NotText, 0},
+        // A zero byte in text without other control characters ends it, as it always has.
+        {"text with a zero byte inside", "Milk\0Bread and butter"s, TextEncoding::CodePage, 0},
+        {"a short text with a zero byte inside", "A\r\nB\0C\r\n"s, TextEncoding::CodePage, 0},
         {"UTF-16 with a control character", Utf16Bytes(u"Milk\x01\x02", false),
          TextEncoding::NotText, 0},
-        {"zeros on both sides", "a\0\0b\0\0c\0\0d"s, TextEncoding::NotText, 0},
+        {"zeros on both sides", "a\0\0b\0\0c\0\0d"s, TextEncoding::CodePage, 0},
+        {"UTF-8 with a zero byte inside", "Caf\xC3\xA9\0Milk"s, TextEncoding::Utf8, 0},
+        {"zero bytes and a control character", "Milk\0\x01\r\n"s, TextEncoding::NotText, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +125,8 @@ TEST(TextEncoding, ImportedTextComesInWhole) {
         {"UTF-16 with an odd last byte", "\xFF\xFE" + Utf16Bytes(u"ab", false) + "c", "ab" + r},
         {"UTF-16 without a mark", Utf16Bytes(u"M\u00fcsli\r\n\t\u017b\u00f3\u0142w\r\n", false),
          "M\xC3\xBCsli\r\n\t\xC5\xBB\xC3\xB3\xC5\x82w\r\n"},
-        {"no text: what comes before the first zero", "Milk\0Bread and butter"s, "Milk"},
+        {"a zero byte ends the text", "A\r\nB\0C\r\n"s, "A\r\nB\0C\r\n"s},
+        {"no text: what comes before the first zero", "MZ\x90\0\x03\0\0\0\x04\0"s, "MZ\xC2\x90"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
