@@ -110,4 +110,15 @@ std::string TextFileBytes(std::string_view utf8, const CodePage& codePage) {
     return std::string(kUtf8Mark) + text;
 }
 
+std::string Utf16FileBytes(std::string_view utf8) {
+    const std::u16string units = Utf16Of(utf8);
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + 2 * units.size());
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
 } // namespace core

@@ -54,4 +54,9 @@ std::string NotTextFileMessage(std::string_view fileName);
 // order mark and UTF-8. An empty text gives no bytes.
 std::string TextFileBytes(std::string_view utf8, const CodePage& codePage);
 
+// The bytes of a UTF-16 little-endian file with its byte order mark holding the UTF-8 text (an
+// ill-formed part as U+FFFD): the form in which the Windows profile functions keep every
+// character of a preferences file.
+std::string Utf16FileBytes(std::string_view utf8);
+
 } // namespace core

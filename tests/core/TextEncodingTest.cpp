@@ -169,6 +169,17 @@ TEST(TextEncoding, ExportAndClipboardKeepTheCodePageWhereTheTextFits) {
     EXPECT_EQ(core::TextFileBytes("Milk\r\n", core::Windows1252()), "Milk\r\n");
 }
 
+TEST(TextEncoding, Utf16FilesKeepEveryCharacter) {
+    const std::string text =
+        "[TyvoTodoList]\r\nName1=\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 "
+        "\U0001F680\r\n";
+    const std::string bytes = core::Utf16FileBytes(text);
+    EXPECT_EQ(bytes.substr(0, 6), "\xFF\xFE[\0T\0"s);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x3D\xD8\x80\xDE\r\0\n\0"s); // a surrogate pair
+    EXPECT_EQ(core::TextOfFileBytes(bytes, core::Windows1252()), text);
+    EXPECT_EQ(core::Utf16FileBytes(""), "\xFF\xFE");
+}
+
 TEST(TextEncoding, AnExportThatWouldReadBackOtherwiseIsUtf8) {
     // Code page bytes that read as UTF-8, or that begin like a byte order mark, would come back as
     // other text: such an export is written in marked UTF-8.
