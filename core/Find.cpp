@@ -15,9 +15,10 @@ char LowerAZ(char c) {
 }
 
 // Matches item texts against one folded search text. An ASCII item is searched as it stands,
-// A to Z folded on the way. Any other item holds a match only if it holds one of the characters
-// that fold to a chosen character of the search text (its anchor), as written: only an item
-// that does is folded, into a buffer kept from item to item, and searched.
+// A to Z folded on the way. In any other item a match holds, as written, one of the characters
+// that fold to a chosen character of the search text (its anchor): the item is searched for
+// those, and the search text is compared, character by character folded, where each would put
+// it.
 class Matcher {
 public:
     explicit Matcher(std::string_view findText)
@@ -25,7 +26,7 @@ public:
         ChooseAnchor();
     }
 
-    bool Matches(std::string_view item) {
+    bool Matches(std::string_view item) const {
         if (findText_.empty()) return false;
         if (findAscii_) {
             const AsciiResult result = SearchAscii(item);
@@ -33,13 +34,12 @@ public:
         } else if (IsAscii(item)) {
             return false; // no character of an ASCII text folds to one outside ASCII
         }
-        if (std::none_of(anchorForms_.begin(), anchorForms_.end(), [&](const std::string& form) {
-                return item.find(form) != std::string_view::npos;
-            }))
-            return false;
-        folded_.clear();
-        AppendFoldedCase(item, folded_);
-        return folded_.find(findText_) != std::string::npos;
+        if (anchorForms_.empty()) return FoldCase(item).find(findText_) != std::string::npos;
+        for (const std::string& form : anchorForms_)
+            for (size_t at = item.find(form); at != std::string_view::npos;
+                 at = item.find(form, at + 1))
+                if (MatchesAround(item, at)) return true;
+        return false;
     }
 
 private:
@@ -65,8 +65,34 @@ private:
         return AsciiResult::NoMatch;
     }
 
+    // Whether the search text, its anchor at byte `at` of the item, is there: the characters
+    // before the anchor go back from it (each a lead byte and its continuation bytes), then every
+    // character, folded, must be the search text's.
+    bool MatchesAround(std::string_view item, size_t at) const {
+        size_t start = at;
+        for (size_t k = 0; k < anchorIndex_; ++k) {
+            if (start == 0) return false;
+            size_t back = 1;
+            while (back < 4 && back < start &&
+                   (static_cast<unsigned char>(item[start - back]) & 0xC0) == 0x80)
+                ++back;
+            start -= back;
+        }
+        size_t i = start;
+        for (char32_t wanted : findChars_) {
+            if (i >= item.size()) return false;
+            char32_t c;
+            const size_t length = DecodeUtf8Char(item.substr(i), c);
+            if (length == 0 || FoldChar(c) != wanted) return false;
+            i += length;
+        }
+        return true;
+    }
+
     // The anchor: the character of the search text with the fewest forms (one that has no case
-    // at all, if there is one), a character outside ASCII when there is a choice.
+    // at all, if there is one), a character outside ASCII when there is a choice. A search text
+    // with a byte of no character, or a character not folded, has no anchor: each item is then
+    // folded whole and searched.
     void ChooseAnchor() {
         size_t best = 0;
         bool bestAscii = true;
@@ -74,28 +100,31 @@ private:
             char32_t c;
             const size_t length = DecodeUtf8Char(findText_.substr(i), c);
             const std::u32string chars = length ? CharsFoldingTo(c) : std::u32string();
-            const bool ascii = c < 0x80;
-            if (chars.empty()) { // a byte of no character, or a character not folded: no anchor
-                anchorForms_.assign(1, std::string());
+            if (chars.empty()) {
+                anchorForms_.clear();
                 return;
             }
+            const bool ascii = c < 0x80;
             if (best == 0 || chars.size() < best || (chars.size() == best && bestAscii && !ascii)) {
                 best = chars.size();
                 bestAscii = ascii;
+                anchorIndex_ = findChars_.size();
                 anchorForms_.clear();
                 for (char32_t form : chars) {
                     anchorForms_.emplace_back();
                     AppendUtf8(form, anchorForms_.back());
                 }
             }
+            findChars_ += c;
             i += length;
         }
     }
 
     std::string_view findText_;
     bool findAscii_;
+    std::u32string findChars_;             // the search text's characters
+    size_t anchorIndex_ = 0;               // which of them is the anchor
     std::vector<std::string> anchorForms_; // the UTF-8 of every character folding to the anchor
-    std::string folded_;
 };
 
 } // namespace

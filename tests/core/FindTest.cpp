@@ -91,6 +91,15 @@ TEST(Find, ItemMatchesIgnoresTheCaseOfLetters) {
         {"STRA\u1e9eE", "stra\u00dfe", true},
         {"\u039f\u0394\u039f\u03a3", "\u03c2", true},
         {"\u017f\u00e9", "S\u00c9", true},
+        // The search text compared around its anchor (here "日", the character with one form),
+        // back over characters of two and four bytes.
+        {"x\u017b\u00d3\u65e5\u0141x", "\u017c\u00f3\u65e5\u0142", true},
+        {"x\u017b\u00d2\u65e5\u0141x", "\u017c\u00f3\u65e5\u0142", false},
+        {"\u00f3\u65e5\u0142 \u65e5", "\u017c\u00f3\u65e5\u0142", false}, // too near the start
+        {"\u017c\u00f3\u65e5 \u017c\u00f3\u65e5\u0142", "\u017c\u00f3\u65e5\u0142",
+         true}, // the 2nd
+        {"x\U00010400\u65e5", "\U00010428\u65e5", true},
+        {"\u0416\U0001F680", "\u0436\U0001F680", true},
         {"Ready \U0001F680 \u2713", "\U0001F681", false},
     };
     for (const MatchCase& c : cases)
