@@ -29,9 +29,10 @@ const CodePage& Windows1252();
 const CodePage& Utf8AsCodePage();
 
 // A byte that the code page does not define as (the start of) a character is carried in UTF-8 as
-// this escape plus the byte: U+F780 ... U+F7FF, in the Private Use Area, where no Windows code
-// page puts a character. Bytes that a code page reads as one of these characters (UTF-8 bytes
-// of it, say) are carried as escapes too, byte by byte, so that every byte comes back as itself.
+// this escape plus the byte: U+F780 ... U+F7FF, in the Private Use Area. Bytes that a code page
+// reads as one of these characters (UTF-8 bytes of it, say, or a user-defined character of a
+// double-byte code page) are carried as escapes too, byte by byte, so that every byte comes back
+// as itself.
 inline constexpr char32_t kByteEscapeBase = 0xF700;
 
 // Bytes in the code page as UTF-8. ASCII is copied as it is; each byte that begins no character
