@@ -459,8 +459,8 @@ bool ListWindow::RegisterGlobalHotKey() {
     return !env_.hotKey || env_.hotKey->Register(HotKeyShortCut());
 }
 
-bool ListWindow::TryGlobalHotKey() {
-    return !env_.hotKey || env_.hotKey->Try(HotKeyShortCut());
+bool ListWindow::TryGlobalHotKey(winui::ShortCut key) {
+    return !env_.hotKey || env_.hotKey->Try(key);
 }
 
 winui::ShortCut ListWindow::HotKeyRefused() const {

@@ -122,8 +122,8 @@ public:
     // icon's tip; Register returns false then.
     void ReleaseGlobalHotKey();
     bool RegisterGlobalHotKey();
-    // Whether HotKeyShortCut() can be registered now (asked without keeping it).
-    bool TryGlobalHotKey();
+    // Whether the key can be registered now (asked without keeping it).
+    bool TryGlobalHotKey(winui::ShortCut key);
     // The key the system refused at the last registration; empty when it took it.
     winui::ShortCut HotKeyRefused() const;
     // The Options command: the preferences dialog, modally, with the hot key released meanwhile.

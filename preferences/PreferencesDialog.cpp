@@ -574,12 +574,18 @@ bool PreferencesDialog::ApplyClick() {
     }
     if (NewItemCategoryBox.ItemIndex() >= 0)
         f.Settings.NewItemPriority = NewItemCategoryBox.ItemIndex() + 1;
-    // 7.
-    winui::ShortCut hot = HotKeyField.Value();
-    f.Settings.HotVirtKey = static_cast<int32_t>(hot.key);
-    f.Settings.HotCtrl = (hot.mods & winui::kCtrl) != 0;
-    f.Settings.HotShift = (hot.mods & winui::kShift) != 0;
-    f.Settings.HotAlt = (hot.mods & winui::kAlt) != 0;
+    // 7. The key is registered when the dialog closes (it is released while the dialog is
+    // active); whether the system will take it is asked first. A key it refuses is not stored:
+    // the key that worked stays, to be registered again when the dialog closes, and the user can
+    // choose another.
+    const winui::ShortCut hot = HotKeyField.Value();
+    const bool hotKeyTaken = f.TryGlobalHotKey(hot);
+    if (hotKeyTaken) {
+        f.Settings.HotVirtKey = static_cast<int32_t>(hot.key);
+        f.Settings.HotCtrl = (hot.mods & winui::kCtrl) != 0;
+        f.Settings.HotShift = (hot.mods & winui::kShift) != 0;
+        f.Settings.HotAlt = (hot.mods & winui::kAlt) != 0;
+    }
     // 8.
     f.Settings.AutoRun = CheckBoxAutoRun.Checked();
     f.Settings.Escape = CheckBoxEscape.Checked();
@@ -598,14 +604,11 @@ bool PreferencesDialog::ApplyClick() {
     }
     // 11.
     f.Tree.Invalidate();
-    // The key is registered when the dialog closes (it is released while the dialog is
-    // active); whether the system will take it is asked now, so that another can be chosen.
-    const bool hotKeyTaken = f.TryGlobalHotKey();
     ShowHotKeyStatus();
     if (autoRunError) std::rethrow_exception(autoRunError);
     if (!hotKeyTaken) {
-        winui::dialogs().MessageDlg(HotKeyInUseText(f.HotKeyShortCut()) + kHotKeyInUseAdvice,
-                                    "Warning", winui::MsgType::Warning, winui::MsgButtons::OK);
+        winui::dialogs().MessageDlg(HotKeyInUseText(hot) + kHotKeyInUseAdvice, "Warning",
+                                    winui::MsgType::Warning, winui::MsgButtons::OK);
         return false;
     }
     // 12.

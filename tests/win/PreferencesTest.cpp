@@ -836,8 +836,9 @@ TEST_F(PreferencesTest, AKeyAnotherProgramHoldsIsNamedBesideTheFieldWhileItIsSo)
 }
 
 // A key that cannot be registered when the dialog applies it, whether chosen in the field or
-// read from a preferences file: a warning, Apply stays enabled, and OK keeps the dialog open so
-// another key can be chosen; the one chosen then is registered when the dialog closes.
+// read from a preferences file: a warning, Apply stays enabled, the key is not stored, and OK keeps
+// the dialog open so another key can be chosen; the one chosen then is registered when the dialog
+// closes.
 TEST_F(PreferencesTest, ApplyingAKeyAnotherProgramHoldsWarnsAndOkKeepsTheDialogOpen) {
     const ShortCut held{'K', winui::kCtrl | winui::kShift}, free{'L', winui::kCtrl | winui::kAlt};
     struct Case {
@@ -875,7 +876,7 @@ TEST_F(PreferencesTest, ApplyingAKeyAnotherProgramHoldsWarnsAndOkKeepsTheDialogO
         EXPECT_EQ(dialogs.Asked().back().caption, "Warning");
         EXPECT_TRUE(d.IsVisible()) << "OK keeps the dialog open";
         EXPECT_TRUE(d.ApplyButton.Enabled());
-        EXPECT_EQ(form->Settings.HotVirtKey, 'K') << "applied with the rest";
+        EXPECT_EQ(form->HotKeyShortCut(), kCtrlSlash) << "a refused key is not stored";
         EXPECT_EQ(d.HotKeyStatus.Text(), winui::HotKeyText(held) + " is in use by another program");
         EXPECT_TRUE(d.HotKeyStatus.Visible());
 
@@ -887,6 +888,65 @@ TEST_F(PreferencesTest, ApplyingAKeyAnotherProgramHoldsWarnsAndOkKeepsTheDialogO
         EXPECT_FALSE(d.HotKeyStatus.Visible());
         EXPECT_EQ(form->HotKeyRefused(), ShortCut{});
         EXPECT_TRUE(Held(MOD_CONTROL | MOD_ALT, 'L')) << "registered as the dialog closed";
+        dialog.reset();
+        form.reset();
+    }
+}
+
+// Apply with a key another program holds applies everything else but keeps the key that worked:
+// the refused key reaches neither the list window nor the store, and closing the dialog, however
+// it was opened, registers the working key again.
+TEST_F(PreferencesTest, ARefusedKeyIsNeverStoredAndClosingKeepsTheKeyThatWorked) {
+    const ShortCut held{'K', winui::kCtrl | winui::kShift};
+    struct Case {
+        const char* name;
+        bool fromFile; // the key read from a preferences file, else typed into the field
+        bool modal;    // opened by the Options command, else from the tray menu
+    };
+    const Case cases[] = {{"typed, from the tray", false, false},
+                          {"from a file, from the tray", true, false},
+                          {"typed, by the Options command", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* value : {"HotVirtKey", "HotCtrl", "HotShift", "HotAlt"})
+            store.Values.erase(value); // the default key, Ctrl + /
+        KeysHeldElsewhere elsewhere({held});
+        PreferencesDialog& d = MakeDialog();
+        ListWindow& f = *form;
+        ASSERT_TRUE(Held(MOD_CONTROL, VK_OEM_2)) << "Ctrl + / registered at start-up";
+        auto applyTheHeldKeyAndCancel = [&] {
+            if (c.fromFile)
+                d.LoadPrefsFile(File("Held.tyf", "[TyvoTodoList]\r\nHotCtrl=1\r\nHotShift=1\r\n"
+                                                 "HotVirtKey=75\r\nNewItemText=With the key\r\n"));
+            else {
+                d.HotKeyField.SetValue(held);
+                Notify(d.HotKeyField, EN_CHANGE);
+                d.EditDefaultNew.SetText("With the key");
+            }
+            dialogs.AnswerMessage(winui::MsgResult::OK);
+            d.ApplyButton.Click();
+            EXPECT_EQ(dialogs.Asked().back().caption, "Warning");
+            EXPECT_EQ(f.Settings.NewItemText, "With the key") << "the rest is applied";
+            EXPECT_EQ(f.HotKeyShortCut(), kCtrlSlash) << "the refused key is not stored";
+            EXPECT_TRUE(d.ApplyButton.Enabled());
+            EXPECT_EQ(d.HotKeyField.Value(), held) << "the field keeps it, to be changed";
+            d.CancelButton.Click();
+        };
+        if (c.modal) {
+            owner.onApp.push_back(applyTheHeldKeyAndCancel);
+            ::PostMessageA(owner.Handle(), WM_APP, 0, 0);
+            f.PreferencesClick();
+        } else {
+            ShowDialog();
+            applyTheHeldKeyAndCancel();
+        }
+        EXPECT_FALSE(d.IsVisible());
+        EXPECT_TRUE(Held(MOD_CONTROL, VK_OEM_2)) << "the key that worked is registered again";
+        EXPECT_EQ(form->HotKeyRefused(), ShortCut{});
+        f.FormCloseQuery();
+        EXPECT_EQ(store.Values["HotVirtKey"].dword, static_cast<uint32_t>(VK_OEM_2));
+        EXPECT_EQ(store.Values["HotShift"].text, "0");
+        EXPECT_TRUE(dialogs.Unexpected().empty()) << dialogs.Describe();
         dialog.reset();
         form.reset();
     }
