@@ -23,6 +23,9 @@
 #include <string>
 
 class AboutBox;
+namespace winui {
+class PrintProgress;
+}
 
 // What the list window gets from the program that makes it.
 struct ListWindowEnv {
@@ -220,6 +223,15 @@ public:
     int PrintProgressDelay = 500;
     // Runs before each page is printed, with the progress window (tests press its Cancel).
     std::function<void(HWND progress)> PrintListPageHook;
+    // Whether Print List is printing now: from the start of its job until the command ends.
+    bool PrintingList() const { return printing_; }
+    // The program must end while Print List prints (the list and settings are saved already):
+    // Finish prints the rest, the progress window saying the program exits when it is done (its
+    // Cancel still stops the job); Cancel stops the job at once and tells the user why. Either
+    // way `end` runs once the command is over and the user has seen what became of the job. A
+    // Cancel wins over an earlier Finish.
+    enum class EndOfPrinting { Finish, Cancel };
+    void EndAfterPrinting(EndOfPrinting how, std::function<void()> end);
 
     // --- help ---
     void HelpContentsClick();
@@ -374,6 +386,15 @@ private:
     core::RecoverySchedule recovery_;
     std::string recoveryCopy_; // the recovery copy this program wrote and has not removed
     size_t savedItems_ = 0;    // hash of ItemsOnly() of the list last saved or read
+
+    // Print List's job: the progress window while it prints, and an end of the program that
+    // waits for it.
+    bool printing_ = false;
+    winui::PrintProgress* printProgress_ = nullptr;
+    std::optional<EndOfPrinting> endAfterPrinting_;
+    std::function<void()> endProgram_;
+    // The end of the program that waited for the job, if any (once).
+    void EndIfAskedWhilePrinting();
 
     ListWindowEnv env_;
     core::SettingsStore& store_;

@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "core/PageLayout.h"
+#include "winui/Application.h"
 #include "winui/PrintProgress.h"
 
 #include <windows.h>
@@ -210,7 +211,8 @@ void ListWindow::PrintListClick() {
     winui::PrintRequest request;
     request.printer = Printer;
     if (!dialogs().PrintDialog(request)) return;
-    Printer = request.printer;
+    // The printer is kept for the next print, without this job's copies.
+    Printer = winui::WithCopies(request.printer, 1);
 
     // The items as they are now, in list order, with their looks.
     std::vector<core::PrintedItem> items;
@@ -270,7 +272,7 @@ void ListWindow::PrintListClick() {
             sheets.emplace_back(request.collate ? first + inner : first + outer,
                                 request.collate ? outer + 1 : inner + 1);
 
-    enum class Outcome { Printed, Cancelled, NotStarted };
+    enum class Outcome { Printed, Cancelled, NotStarted, Failed };
     auto printSheets = [&](winui::PrintProgress& progress) {
         if (!job.Begin(name, [&] { return progress.KeepGoing(); })) return Outcome::NotStarted;
         const std::string printedAt = NowText();
@@ -290,16 +292,57 @@ void ListWindow::PrintListClick() {
         job.End();
         return Outcome::Printed;
     };
+    // From here on an end of the program waits for the job and for what the user is told of it.
+    struct Printing {
+        ListWindow& form;
+        explicit Printing(ListWindow& f) : form(f) { form.printing_ = true; }
+        ~Printing() {
+            form.printing_ = false;
+            form.printProgress_ = nullptr;
+        }
+    } printing{*this};
     Outcome outcome;
-    {
+    try {
         winui::PrintProgress progress(
             Handle(), "Printing",
             core::Format("Printing \"%s\" on %s", name.c_str(), job.Device().c_str()),
             PrintProgressDelay);
+        printProgress_ = &progress;
         outcome = printSheets(progress);
+        printProgress_ = nullptr;
+    } catch (const std::exception& e) {
+        printProgress_ = nullptr;
+        if (!endAfterPrinting_) throw;
+        // Told before the program ends.
+        winui::App().ShowException(e);
+        outcome = Outcome::Failed;
     }
-    if (outcome == Outcome::Cancelled)
-        dialogs().MessageDlg(
-            core::Format("Printing \"%s\" was cancelled: nothing of it was printed.", name.c_str()),
-            "Information", winui::MsgType::Information, winui::MsgButtons::OK);
+    if (outcome == Outcome::Cancelled) {
+        const char* text = endAfterPrinting_ == EndOfPrinting::Cancel
+                               ? "Printing \"%s\" was cancelled because Tyvo To-do List was asked "
+                                 "to close: nothing of it was printed."
+                               : "Printing \"%s\" was cancelled: nothing of it was printed.";
+        dialogs().MessageDlg(core::Format(text, name.c_str()), "Information",
+                             winui::MsgType::Information, winui::MsgButtons::OK);
+    }
+    EndIfAskedWhilePrinting();
+}
+
+void ListWindow::EndAfterPrinting(EndOfPrinting how, std::function<void()> end) {
+    if (!printing_) return;
+    if (!endAfterPrinting_ || how == EndOfPrinting::Cancel) endAfterPrinting_ = how;
+    endProgram_ = std::move(end);
+    if (!printProgress_) return; // the job is over: the end comes when the command ends
+    if (endAfterPrinting_ == EndOfPrinting::Cancel)
+        printProgress_->Cancel("Tyvo To-do List was asked to close.");
+    else
+        printProgress_->SetNote("Tyvo To-do List will exit when printing is done.");
+}
+
+void ListWindow::EndIfAskedWhilePrinting() {
+    if (!endAfterPrinting_) return;
+    endAfterPrinting_.reset();
+    std::function<void()> end = std::move(endProgram_);
+    endProgram_ = {};
+    if (end) end();
 }

@@ -139,7 +139,15 @@ void TrayWindow::AboutClick() {
 void TrayWindow::ExitClick() {
     // A cancelled Save As of an untitled list means "do not exit".
     if (listWindow_ && !listWindow_->FormCloseQuery(ListWindow::Closing::Exit)) return;
+    // The user asked: a list being printed is printed to its end first.
+    if (EndAfterPrinting(ListWindow::EndOfPrinting::Finish)) return;
     Close();
+}
+
+bool TrayWindow::EndAfterPrinting(ListWindow::EndOfPrinting how) {
+    if (!listWindow_ || !listWindow_->PrintingList()) return false;
+    listWindow_->EndAfterPrinting(how, [this] { Close(); });
+    return true;
 }
 
 void TrayWindow::CloseRequest() {
@@ -149,7 +157,9 @@ void TrayWindow::CloseRequest() {
     closing_ = true;
     winui::Guard([this] {
         if (listWindow_) listWindow_->FormCloseQuery(ListWindow::Closing::ProgramEnds);
-        Close();
+        // Saved before the sender goes on; a list being printed cannot wait: its job is
+        // cancelled, the user told, and then the program ends.
+        if (!EndAfterPrinting(ListWindow::EndOfPrinting::Cancel)) Close();
     });
     closing_ = false;
 }

@@ -2,6 +2,7 @@
 // single-instance check and the two registered messages through which other processes reach us.
 #pragma once
 
+#include "listwindow/ListWindow.h"
 #include "tray/TrayIcon.h"
 #include "winui/Form.h"
 #include "winui/GlobalHotKey.h"
@@ -9,7 +10,6 @@
 
 #include <string>
 
-class ListWindow;
 class AboutBox;
 namespace core {
 class SettingsStore;
@@ -54,6 +54,9 @@ private:
     void UpdateToolTip();
     // The list window's close query, then the end of the program.
     void CloseRequest();
+    // While the list window prints, the end of the program waits for its job, ending it as `how`
+    // says; false when nothing prints and the program can end now.
+    bool EndAfterPrinting(ListWindow::EndOfPrinting how);
     // Windows is ending the session: save as "Exit Completely" would, once.
     void SessionEnding();
 

@@ -9,7 +9,7 @@ namespace winui {
 
 namespace {
 
-constexpr int kWhatId = 100, kStatusId = 101;
+constexpr int kWhatId = 100, kStatusId = 101, kNoteId = 102;
 // The layout in dialog units, as the system's own dialogs are laid out.
 constexpr short kWidth = 200, kMargin = 7, kLine = 8, kGap = 4, kButtonWidth = 50,
                 kButtonHeight = 14;
@@ -17,16 +17,28 @@ constexpr short kStatusTop = kMargin + kLine + kGap;
 constexpr short kButtonTop = kStatusTop + kLine + kMargin;
 constexpr short kHeight = kButtonTop + kButtonHeight + kMargin;
 
+// The note's line, under the status; the window grows by it when a note is shown.
+constexpr short kNoteTop = kStatusTop + kLine + kGap;
+
 std::vector<WORD> ProgressTemplate() {
-    std::vector<WORD> t = DialogTemplate(3, kWidth, kHeight);
+    std::vector<WORD> t = DialogTemplate(4, kWidth, kHeight);
     const short inner = kWidth - 2 * kMargin;
     AddDialogItem(t, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kMargin, kMargin, inner, kLine,
                   kWhatId, kStaticClass);
     AddDialogItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kStatusTop, inner, kLine, kStatusId,
                   kStaticClass);
+    AddDialogItem(t, SS_LEFT | SS_NOPREFIX, kMargin, kNoteTop, inner, kLine, kNoteId, kStaticClass);
     AddDialogItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, (kWidth - kButtonWidth) / 2, kButtonTop,
                   kButtonWidth, kButtonHeight, IDCANCEL, kButtonClass);
     return t;
+}
+
+void SetItemText(HWND dlg, int id, const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                              static_cast<int>(wide.size()))));
+    ::SetDlgItemTextW(dlg, id, wide.c_str());
 }
 
 // Over the middle of its owner when the owner is on the screen.
@@ -53,6 +65,8 @@ PrintProgress::PrintProgress(HWND owner, const std::string& caption, const std::
         ::SetWindowTextA(dlg_, caption.c_str());
         ::SetDlgItemTextA(dlg_, kWhatId, what.c_str());
         ::SetDlgItemTextA(dlg_, IDCANCEL, "Cancel");
+        // The note's line takes room only once there is a note.
+        ::ShowWindow(::GetDlgItem(dlg_, kNoteId), SW_HIDE);
         CenterOn(dlg_, owner);
     }
     if (owner_) ownerWasEnabled_ = !::EnableWindow(owner_, FALSE);
@@ -66,14 +80,54 @@ PrintProgress::~PrintProgress() {
 }
 
 void PrintProgress::SetStatus(const std::string& status) {
-    if (dlg_) ::SetDlgItemTextA(dlg_, kStatusId, status.c_str());
+    if (dlg_ && !cancelled_) SetItemText(dlg_, kStatusId, status);
+}
+
+void PrintProgress::SetNote(const std::string& note) {
+    if (!dlg_) return;
+    HWND line = ::GetDlgItem(dlg_, kNoteId);
+    SetItemText(dlg_, kNoteId, note);
+    if (!::IsWindowVisible(line)) {
+        // The button and the window's bottom move down by the note's line.
+        RECT grow{0, 0, 0, kNoteTop - kStatusTop};
+        ::MapDialogRect(dlg_, &grow);
+        HWND button = ::GetDlgItem(dlg_, IDCANCEL);
+        RECT b{}, w{};
+        ::GetWindowRect(button, &b);
+        ::MapWindowPoints(HWND_DESKTOP, dlg_, reinterpret_cast<POINT*>(&b), 2);
+        ::SetWindowPos(button, nullptr, b.left, b.top + grow.bottom, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::GetWindowRect(dlg_, &w);
+        ::SetWindowPos(dlg_, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + grow.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::ShowWindow(line, SW_SHOWNA);
+    }
+    ShowNow();
+}
+
+void PrintProgress::Cancel(const std::string& note) {
+    if (!dlg_) {
+        cancelled_ = true;
+        return;
+    }
+    MarkCancelled();
+    SetNote(note);
+}
+
+void PrintProgress::MarkCancelled() {
+    cancelled_ = true;
+    ::EnableWindow(::GetDlgItem(dlg_, IDCANCEL), FALSE);
+    ::SetDlgItemTextA(dlg_, kStatusId, "Cancelling...");
+}
+
+void PrintProgress::ShowNow() {
+    if (!::IsWindowVisible(dlg_)) ::ShowWindow(dlg_, SW_SHOW);
+    ::UpdateWindow(dlg_);
 }
 
 bool PrintProgress::KeepGoing() {
-    if (dlg_ && !::IsWindowVisible(dlg_) && static_cast<int>(::GetTickCount() - showAt_) >= 0) {
-        ::ShowWindow(dlg_, SW_SHOW);
-        ::UpdateWindow(dlg_);
-    }
+    if (dlg_ && !::IsWindowVisible(dlg_) && static_cast<int>(::GetTickCount() - showAt_) >= 0)
+        ShowNow();
     MSG msg;
     while (!cancelled_ && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -97,9 +151,7 @@ INT_PTR CALLBACK PrintProgress::DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM
     auto* self = reinterpret_cast<PrintProgress*>(::GetWindowLongPtrA(dlg, DWLP_USER));
     if (self && msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
         // (The close box and Escape come as IDCANCEL too.)
-        self->cancelled_ = true;
-        ::EnableWindow(::GetDlgItem(dlg, IDCANCEL), FALSE);
-        ::SetDlgItemTextA(dlg, kStatusId, "Cancelling...");
+        self->MarkCancelled();
         return TRUE;
     }
     return FALSE;

@@ -7,6 +7,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -152,21 +153,62 @@ const DEVMODEA* WholeDevMode(const std::string& bytes) {
     return dm;
 }
 
+// Whether the DEVMODE reaches as far as its collation.
+template <class DevMode> bool HasCopyFields(const DevMode* dm) {
+    return dm && dm->dmSize >= offsetof(DevMode, dmCollate) + sizeof dm->dmCollate;
+}
+
 // The job that is printing, for its abort procedure (one at a time, on the program's thread).
 PrintJob* currentJob = nullptr;
 } // namespace
 
+std::string PrinterSettings(const std::string& device) {
+    static SystemFunction<decltype(&::OpenPrinterW)> openPrinter{L"winspool.drv", "OpenPrinterW"};
+    static SystemFunction<decltype(&::ClosePrinter)> closePrinter{L"winspool.drv", "ClosePrinter"};
+    // (The settings are kept in the form the print dialogs give them in.)
+    static SystemFunction<decltype(&::DocumentPropertiesA)> documentProperties{
+        L"winspool.drv", "DocumentPropertiesA"};
+    std::wstring name(device.size(), L'\0');
+    name.resize(static_cast<size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, device.data(), static_cast<int>(device.size()),
+                              name.data(), static_cast<int>(name.size()))));
+    HANDLE printer = nullptr;
+    if (!openPrinter(name.data(), &printer, nullptr)) return {};
+    std::string settings;
+    char* deviceName = const_cast<char*>(device.c_str());
+    const LONG size = documentProperties(nullptr, printer, deviceName, nullptr, nullptr, 0);
+    if (size > 0) {
+        settings.assign(static_cast<size_t>(size), '\0');
+        if (documentProperties(nullptr, printer, deviceName,
+                               reinterpret_cast<DEVMODEA*>(settings.data()), nullptr,
+                               DM_OUT_BUFFER) != IDOK)
+            settings.clear();
+    }
+    closePrinter(printer);
+    return settings;
+}
+
+int SettingsCopies(const PrinterChoice& printer) {
+    const auto* dm = WholeDevMode(printer.devMode);
+    return HasCopyFields(dm) && (dm->dmFields & DM_COPIES) && dm->dmCopies > 1 ? dm->dmCopies : 1;
+}
+
+PrinterChoice WithCopies(PrinterChoice printer, int copies) {
+    auto* dm = const_cast<DEVMODEA*>(WholeDevMode(printer.devMode));
+    if (!HasCopyFields(dm)) return printer;
+    dm->dmCopies = static_cast<short>(std::clamp(copies, 1, SHRT_MAX));
+    dm->dmCollate = DMCOLLATE_FALSE;
+    dm->dmFields |= DM_COPIES | DM_COLLATE;
+    return printer;
+}
+
 PrintJob::PrintJob(const PrinterChoice& printer)
     : device_(printer.device.empty() ? DefaultPrinter() : printer.device) {
     if (device_.empty()) throw core::Error(NoPrinterText());
-    std::string settings = printer.devMode;
-    DEVMODEA* dm = const_cast<DEVMODEA*>(WholeDevMode(settings));
-    if (dm && dm->dmSize >= offsetof(DEVMODEA, dmCollate) + sizeof dm->dmCollate) {
-        if (dm->dmFields & DM_COPIES) dm->dmCopies = 1;
-        if (dm->dmFields & DM_COLLATE) dm->dmCollate = DMCOLLATE_FALSE;
-    }
+    // The program prints each copy itself.
+    const std::string settings = WithCopies(printer, 1).devMode;
     ::SetLastError(0);
-    dc_ = ::CreateDCA("WINSPOOL", device_.c_str(), nullptr, dm);
+    dc_ = ::CreateDCA("WINSPOOL", device_.c_str(), nullptr, WholeDevMode(settings));
     if (!dc_) FailPrint(device_, ::GetLastError(), "The printer is not available.");
 }
 

@@ -53,6 +53,15 @@ std::unique_ptr<Bitmap> CaptureClient(HWND hwnd);
 // nearest integer (halves up).
 SIZE PrintedSize(int width, int height, int printerPpiX, int printerPpiY, int screenPpi);
 
+// The printer's own settings, its DEVMODE bytes as a print dialog gives them back; empty when the
+// printer cannot be asked.
+std::string PrinterSettings(const std::string& device);
+// How many copies the choice's settings ask the printer for: 1 when they name none.
+int SettingsCopies(const PrinterChoice& printer);
+// The choice with its settings asking for `copies` copies, not collated. Settings that hold no
+// whole DEVMODE stay as they are.
+PrinterChoice WithCopies(PrinterChoice printer, int copies);
+
 // The message for a computer without a printer.
 std::string NoPrinterText();
 

@@ -4,6 +4,7 @@
 #include "PrintedPages.h"
 
 #include "core/PageLayout.h"
+#include "tray/TrayWindow.h"
 
 #include <map>
 
@@ -12,6 +13,11 @@ using winui::MsgResult;
 using winui::Question;
 
 namespace {
+
+// The notification area, left alone.
+BOOL WINAPI NoShell(DWORD, PNOTIFYICONDATAA) {
+    return TRUE;
+}
 
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
@@ -276,4 +282,135 @@ TEST_F(PrintListTest, CancelInTheProgressWindowDropsTheWholeJob) {
     f.PrintListMenu->Click();
     EXPECT_EQ(PrintedPages().size(), 1u);
     EXPECT_FALSE(AnyPdf(pdfDir, cancelled));
+}
+
+// The copies chosen for Print List, where the printer keeps them in its settings (as the print
+// dialog gives them back for a driver that makes copies itself), stay with that job: File > Print
+// and the next Print List start with the printer's settings for one copy.
+TEST_F(PrintListTest, ItsCopiesStayWithItsJob) {
+    if (!HavePrinter()) GTEST_SKIP() << "no PDF printer: scripts/test.sh starts one for the tests";
+    ListWindow& f = MakeNamed(LongList(3));
+    winui::PrintRequest three = Choice(printer, 0, 0, 3);
+    three.printer = winui::WithCopies({printer, winui::PrinterSettings(printer)}, 3);
+    ASSERT_EQ(winui::SettingsCopies(three.printer), 3) << "the printer's settings hold copies";
+    dialogs.AnswerPrint(three);
+    f.PrintListMenu->Click();
+    EXPECT_EQ(PrintedPages().size(), 3u) << "three copies of its one page";
+
+    dialogs.AnswerPrinterSetup(false);
+    f.PrintMenu->Click();
+    const winui::PrinterChoice forPrint = dialogs.Asked().back().printer;
+    EXPECT_EQ(forPrint.device, printer) << "the printer chosen last";
+    EXPECT_FALSE(forPrint.devMode.empty()) << "with its settings";
+    EXPECT_EQ(winui::SettingsCopies(forPrint), 1);
+    dialogs.AnswerPrint(std::nullopt);
+    f.PrintListMenu->Click();
+    EXPECT_EQ(winui::SettingsCopies(dialogs.Asked().back().print.printer), 1);
+    EXPECT_EQ(dialogs.Asked().back().print.copies, 1);
+}
+
+// The program asked to end while Print List prints, through the hidden main form as the tray menu
+// and tyvoquit reach it. "Exit Completely" prints the rest (its Cancel still stops the job); a
+// close request cannot wait, so the job is cancelled. Either way the user sees what became of the
+// job before the program ends, and the list is saved before the request returns.
+TEST_F(PrintListTest, AnEndWhilePrintingFinishesOrCancelsTheJobVisiblyThenEnds) {
+    if (!HavePrinter()) GTEST_SKIP() << "no PDF printer: scripts/test.sh starts one for the tests";
+    struct Case {
+        const char* name;
+        bool closeRequest; // tyvoquit's close request, else the tray's "Exit Completely"
+        bool userCancels;  // the user presses Cancel in the progress window afterwards
+        const char* note;  // under the status from then on
+        const char* told;  // the message before the end (%s: the list's name); none: printed
+    };
+    const Case cases[] = {
+        {"Exit Completely", false, false, "Tyvo To-do List will exit when printing is done.",
+         nullptr},
+        {"Exit Completely, then Cancel", false, true,
+         "Tyvo To-do List will exit when printing is done.",
+         "Printing \"%s\" was cancelled: nothing of it was printed."},
+        {"close request", true, false, "Tyvo To-do List was asked to close.",
+         "Printing \"%s\" was cancelled because Tyvo To-do List was asked to close: nothing of it "
+         "was printed."},
+    };
+    const TrayIcon::ShellNotifyFunc savedShell = TrayIcon::ShellNotify;
+    TrayIcon::ShellNotify = &NoShell;
+    std::vector<std::string> cancelledJobs;
+    auto quitPosted = [] {
+        MSG m;
+        return ::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        TrayWindow tray(store, "");
+        ASSERT_TRUE(tray.Create()); // the program's main form: its end posts the quit
+        ListWindow& f = MakeNamed(LongList(300));
+        tray.SetListWindow(&f);
+        f.Tree.Select(f.Tree.NodeAt(0));
+        f.NewItemClick();
+        f.ItemEditor.SetText("Saved before the request returns");
+        f.CommitEdit();
+        f.PrintProgressDelay = 60000; // the end request shows the window
+        int page = 0;
+        std::string status, note;
+        bool progressShown = false;
+        f.PrintListPageHook = [&](HWND progress) {
+            ++page;
+            if (page == 2) {
+                if (c.closeRequest) {
+                    ::SendMessageA(tray.Handle(), tray.CloseMsg, 0, 0);
+                    EXPECT_NE(ReadBytes(f.CurrentFile).find("Saved before the request returns"),
+                              std::string::npos);
+                } else {
+                    tray.ExitMenu->Click();
+                }
+                status = winui::WindowText(::GetDlgItem(progress, 101));
+                note = winui::WindowText(::GetDlgItem(progress, 102));
+                progressShown =
+                    ::IsWindowVisible(progress) && ::IsWindowVisible(::GetDlgItem(progress, 102));
+            }
+            if (page == 3 && c.userCancels)
+                ::SendMessageA(::GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+        };
+        dialogs.AnswerPrint(Choice(printer));
+        if (c.told)
+            dialogs.AnswerMessage(MsgResult::OK, [&] {
+                EXPECT_TRUE(::IsWindow(tray.Handle()) && !quitPosted())
+                    << "the program waits for the user";
+                // tyvoquit or a second start asking again meanwhile changes nothing.
+                ::SendMessageA(tray.Handle(), tray.CloseMsg, 0, 0);
+                EXPECT_TRUE(::IsWindow(tray.Handle()) && !quitPosted());
+            });
+        f.PrintListMenu->Click();
+        EXPECT_FALSE(::IsWindow(tray.Handle())) << "the program ended as asked";
+        EXPECT_TRUE(quitPosted());
+        MSG quit;
+        while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        tray.SetListWindow(nullptr);
+        winui::App().SetMainForm(nullptr);
+        f.PrintListPageHook = {};
+        EXPECT_EQ(note, c.note);
+        EXPECT_TRUE(progressShown) << "the progress window shows the note at once";
+        if (c.closeRequest) {
+            EXPECT_EQ(status, "Cancelling...");
+        }
+        if (c.told) {
+            EXPECT_EQ(dialogs.Asked().back().text, core::Format(c.told, token.c_str()));
+            cancelledJobs.push_back(token);
+        } else {
+            EXPECT_EQ(PrintedPages().size(), static_cast<size_t>(page)) << "every page printed";
+        }
+    }
+    TrayIcon::ShellNotify = savedShell;
+
+    // The printer takes jobs in turn: once a later job is out, the cancelled ones would be too.
+    token = "TyvoAfterEnd" + std::to_string(::GetCurrentProcessId()) + "x" +
+            std::to_string(::GetTickCount());
+    form->CurrentFile = dir + token + ".tyl";
+    dialogs.AnswerPrint(Choice(printer, 1, 1));
+    form->PrintListMenu->Click();
+    EXPECT_EQ(PrintedPages().size(), 1u);
+    for (const std::string& job : cancelledJobs)
+        EXPECT_FALSE(AnyPdf(pdfDir, job)) << job;
 }
