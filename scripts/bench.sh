@@ -38,7 +38,7 @@ if start_pdf_printer "$cups_dir"; then
 else
     echo "!! no PDF printer: Print List prints on the default printer, if any" >&2
 fi
-trap 'rm -f "$out"; stop_pdf_printer "$cups_dir"; [ -z "$pdf_dir" ] || rm -f "$pdf_dir"/TyvoBenchPrint*.pdf' EXIT
+trap 'rm -f "$out"; stop_pdf_printer "$cups_dir"; [ -z "$pdf_dir" ] || rm -f "$pdf_dir"/TyvoBench*.pdf' EXIT
 # The output goes through a file, followed as it grows: Wine's helper processes outlive the
 # program and would hold a pipe open.
 xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD/win64/bench/win/winbench.exe" ${WINBENCH_SIZES:-} \

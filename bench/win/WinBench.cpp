@@ -2,6 +2,8 @@
 // done by the core alone on its in-memory tree. The window is made in this process as the program
 // makes it, with settings in memory, scripted dialogs and a temporary folder as the program's
 // folder. Prints each command's median, its ratio to the core's median, and the process's memory.
+// Print List, which the core does not do, stands beside its floor instead: a bare program printing
+// as many pages.
 //
 // A command is one row of kCommands; each side (the window, the core) says in one function how it
 // runs a command.
@@ -10,6 +12,7 @@
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 #include "core/Moving.h"
+#include "core/PageLayout.h"
 #include "core/Recovery.h"
 #include "listwindow/ListWindow.h"
 #include "winui/Application.h"
@@ -90,6 +93,112 @@ double MemoryMB() {
     return static_cast<double>(pmc.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
+// What a check of the last run compares with: the selected item's level and category before it.
+struct Before {
+    int level = 0;
+    int category = 0;
+    bool painted = false;
+    std::string text;
+    std::string file;
+    // Print List's last job: the printer, the sheets it printed and the list's font, for the
+    // floor under it.
+    std::string printer;
+    int printedPages = 0;
+    winui::FontSpec printFont;
+} before;
+
+// The print jobs sent and not yet made into PDFs by the benchmark's printer.
+std::vector<std::string> sentJobs;
+
+// A new name for a print job: its PDF is told apart by it.
+std::string NewJobName(const char* stem) {
+    static int jobs = 0;
+    sentJobs.push_back(stem + std::to_string(++jobs) + "x");
+    return sentJobs.back();
+}
+
+// Waits, untimed, until the benchmark's printer (its PDFs in TYVO_PDF_DIR) has made every job
+// sent into a whole PDF, and removes them: a job the printer is still converting would take the
+// processor from the next one timed. Without that folder there is nothing to wait for.
+void WaitForPrinter() {
+    const char* unixDir = std::getenv("TYVO_PDF_DIR");
+    if (!unixDir || !*unixDir) {
+        sentJobs.clear();
+        return;
+    }
+    const std::filesystem::path dir(std::string("Z:") + unixDir);
+    const double giveUp = Now() + 600;
+    while (!sentJobs.empty() && Now() < giveUp) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            const std::string name = e.path().filename().string();
+            auto job = std::find_if(sentJobs.begin(), sentJobs.end(), [&](const std::string& j) {
+                return name.find(j) != std::string::npos;
+            });
+            if (job == sentJobs.end() || e.path().extension() != ".pdf") continue;
+            // Whole once its end marker is written.
+            std::ifstream f(e.path(), std::ios::binary | std::ios::ate);
+            const std::streamoff size = f.tellg();
+            std::string tail(static_cast<size_t>(std::min<std::streamoff>(size, 32)), '\0');
+            f.seekg(size - static_cast<std::streamoff>(tail.size()));
+            f.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+            f.close();
+            if (tail.find("%%EOF") == std::string::npos) continue;
+            std::filesystem::remove(e.path(), ec);
+            sentJobs.erase(job);
+        }
+        if (!sentJobs.empty()) ::Sleep(200);
+    }
+    if (!sentJobs.empty()) std::printf("!! the printer made no PDF of %s\n", sentJobs[0].c_str());
+    sentJobs.clear();
+}
+
+// The floor under Print List: a bare program printing as many pages on the same printer, one
+// line of text on each in the list's font at the printer's resolution, spooled as Print List
+// spools (a job on a printer DC, a page between StartPage and EndPage) until EndDoc returns.
+// False when it printed nothing.
+bool PrintFloor(const std::string& printer, int pages, const winui::FontSpec& font) {
+    // (The screen's raster font does not scale to a printer: Print List prints its TrueType twin.)
+    if (pages <= 0) return false;
+    const std::string face = font.name == "MS Sans Serif" ? "Microsoft Sans Serif" : font.name;
+    auto wide = [](const std::string& text) {
+        std::wstring w(text.size(), L'\0');
+        w.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                                           static_cast<int>(text.size()), w.data(),
+                                                           static_cast<int>(w.size()))));
+        return w;
+    };
+    HDC dc = ::CreateDCW(L"WINSPOOL", wide(printer).c_str(), nullptr, nullptr);
+    if (!dc) return false;
+    const std::wstring faceName = wide(face);
+    HFONT f = ::CreateFontW(-::MulDiv(std::max(font.size, 1), ::GetDeviceCaps(dc, LOGPIXELSY), 72),
+                            0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            faceName.c_str());
+    HGDIOBJ old = ::SelectObject(dc, f);
+    const std::wstring jobName = wide(NewJobName("TyvoBenchFloor"));
+    DOCINFOW doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = jobName.c_str();
+    bool printed = ::StartDocW(dc, &doc) > 0;
+    const int margin = ::GetDeviceCaps(dc, LOGPIXELSX) / 2;
+    for (int page = 1; printed && page <= pages; ++page) {
+        const std::wstring line = wide(core::PageNumberText(page, pages));
+        printed = ::StartPage(dc) > 0 &&
+                  ::TextOutW(dc, margin, margin, line.c_str(), static_cast<int>(line.size())) &&
+                  ::EndPage(dc) > 0;
+    }
+    if (printed)
+        printed = ::EndDoc(dc) > 0;
+    else
+        ::AbortDoc(dc);
+    if (!printed) sentJobs.pop_back(); // no PDF to wait for
+    ::SelectObject(dc, old);
+    ::DeleteObject(f);
+    ::DeleteDC(dc);
+    return printed;
+}
+
 // What a command does, said once for the list window and once for the core alone.
 class Side {
 public:
@@ -137,9 +246,10 @@ public:
     // The window only: the item at `index` scrolled into view; a large window from `top` on.
     virtual void Show(int index) { (void)index; }
     virtual void ShowLarge(int top) { (void)top; }
-    // The window only: Print List on the benchmark's printer, until the job is spooled. False
-    // when it printed nothing.
-    virtual bool PrintList() { return true; }
+    // Print List on the benchmark's printer, until the job is spooled. Beside the window, not the
+    // core (which prints nothing) but the floor under it: as many pages printed by a bare
+    // program. False when it printed nothing.
+    virtual bool PrintList() = 0;
 };
 
 // The list window, as the program makes it.
@@ -321,11 +431,13 @@ public:
     bool PrintList() override {
         // The job goes by the list's name: one the printer's folder can be cleared of.
         const std::string file = form_->CurrentFile;
-        form_->CurrentFile = dir_ + "TyvoBenchPrint.tyl";
+        form_->CurrentFile = dir_ + NewJobName("TyvoBenchPrint") + ".tyl";
         winui::PrintRequest request;
         const char* printer = std::getenv("TYVO_PDF_PRINTER");
         request.printer.device = printer ? printer : "";
         dialogs_.AnswerPrint(request);
+        int pages = 0;
+        form_->PrintListPageHook = [&pages](HWND) { ++pages; };
         bool printed = true;
         Run([&] {
             try {
@@ -335,8 +447,13 @@ public:
                 printed = false;
             }
         });
+        form_->PrintListPageHook = {};
         form_->CurrentFile = file;
-        return printed;
+        if (!printed) sentJobs.pop_back(); // no PDF to wait for
+        before.printer = request.printer.device;
+        before.printedPages = printed ? pages : 0;
+        before.printFont = form_->Tree.GetFont();
+        return printed && pages > 0;
     }
     void Show(int index) override {
         form_->Tree.EnsureVisible(form_->Tree.NodeAt(index));
@@ -492,6 +609,9 @@ public:
         for (core::Node n = list_->tree.First(); n; n = list_->tree.Next(n))
             list_->tree.SetRecord(n, std::make_unique<core::TItemRec>());
     }
+    bool PrintList() override {
+        return PrintFloor(before.printer, before.printedPages, before.printFont);
+    }
 
 private:
     struct NullView : core::HistoryView {
@@ -554,15 +674,6 @@ bool HasParent(core::ItemTree& t, core::Node n) {
 bool HasChildren(core::ItemTree& t, core::Node n) {
     return t.HasChildren(n);
 }
-
-// What a check of the last run compares with: the selected item's level and category before it.
-struct Before {
-    int level = 0;
-    int category = 0;
-    bool painted = false;
-    std::string text;
-    std::string file;
-} before;
 
 // The length of the list as text (untimed, for the checks).
 size_t TextLength(Side& s) {
@@ -744,14 +855,11 @@ const Command kCommands[] = {
      },
      [](Side& s, const Lists&, int) { s.FindNext("one to find"); }, Same,
      [](Side& s) { return s.Tree().IndexOf(s.Tree().Selected()) == s.Tree().Count() - 1; }},
-    // The whole list on pages, spooled to the printer (the tests' PDF printer in make bench).
-    {"Print List (spooled)",
-     {},
-     [](Side& s, const Lists&, int) { before.painted = s.PrintList(); },
-     Same,
-     [](Side&) { return before.painted; },
-     true,
-     10000},
+    // The whole list on pages, spooled to the printer (the tests' PDF printer in make bench);
+    // beside it the floor: a bare program printing as many pages.
+    {"Print List (spooled)", [](Side&, const Lists&, int) { WaitForPrinter(); },
+     [](Side& s, const Lists&, int) { before.painted = s.PrintList(); }, Same,
+     [](Side&) { return before.painted; }, false, 10000},
     {"Copy all items to Clipboard",
      {},
      [](Side& s, const Lists&, int) { s.CopyAll(); },
@@ -782,6 +890,7 @@ struct Result {
     int runs;
     double window; // median seconds
     double core;
+    int pages = 0; // the sheets Print List printed
 };
 
 double Median(std::vector<double> v) {
@@ -817,6 +926,7 @@ public:
             if (c.maxItems > 0 && count > c.maxItems) continue;
             Result r{c.name, count, 0, 0, 0};
             r.window = Time(window_, c, lists, "window", r.runs);
+            r.pages = before.printedPages;
             int coreRuns = 0;
             if (!c.windowOnly) r.core = Time(core_, c, lists, "core", coreRuns);
             results.push_back(r);
@@ -902,11 +1012,17 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const Result& r : results)
         if (r.core > 0)
-            std::printf("%-28s %8d %5d %12.1f %10.2f %8.0f\n", r.name.c_str(), r.items, r.runs,
+            std::printf("%-28s %8d %5d %12.1f %10.2f %8.1f\n", r.name.c_str(), r.items, r.runs,
                         r.window * 1000, r.core * 1000, r.window / r.core);
         else
             std::printf("%-28s %8d %5d %12.1f %10s %8s\n", r.name.c_str(), r.items, r.runs,
                         r.window * 1000, "-", "-");
+    for (const Result& r : results)
+        if (r.name == "Print List (spooled)" && r.core > 0)
+            std::printf(
+                "Print List of %d items, %d pages: %.1f s; the floor, a bare program printing "
+                "as many pages of one line each: %.1f s; Print List takes %.2f times the floor\n",
+                r.items, r.pages, r.window, r.core, r.window / r.core);
     if (failed) std::printf("!! a case did not do what it should, or a dialog asked something\n");
     return failed ? 1 : 0;
 }
