@@ -15,6 +15,8 @@ using winui::dialogs;
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -148,13 +150,27 @@ PageFrame FrameOf(HDC dc, const PrinterMeasure& measure, int headerStyle, int fo
     return f;
 }
 
-// Text in one colour from a point, cut off at the right edge.
-void PutText(HDC dc, int x, int y, int right, int bottom, std::string_view text, COLORREF color) {
-    ::SetTextColor(dc, color);
-    const RECT clip{x, y, std::max(x, right), bottom};
-    ::ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()),
-                  nullptr);
-}
+// Draws text in one font, setting the text colour only when it changes; a text wider than its
+// room is cut off at the right edge (the others are drawn unclipped: a clip costs a printer
+// driver more than the text).
+class TextPen {
+public:
+    TextPen(HDC dc, const PrinterMeasure& measure) : dc_(dc), measure_(measure) {}
+    void Put(int style, int x, int y, int right, int bottom, std::string_view text, COLORREF color,
+             int width) {
+        if (color != color_) ::SetTextColor(dc_, color_ = color);
+        measure_.Select(style);
+        const RECT clip{x, y, std::max(x, right), bottom};
+        const bool fits = x + width <= right;
+        ::ExtTextOutA(dc_, x, y, fits ? 0 : ETO_CLIPPED, fits ? nullptr : &clip, text.data(),
+                      static_cast<UINT>(text.size()), nullptr);
+    }
+
+private:
+    HDC dc_;
+    const PrinterMeasure& measure_;
+    COLORREF color_ = CLR_INVALID;
+};
 
 // The date and time as the user's settings write them: "13/12/2026 15:42".
 std::string NowText() {
@@ -165,7 +181,10 @@ std::string NowText() {
 }
 
 // One page: the header with the list's name over a thin rule, the page's lines, and the footer
-// with the time of printing and the page number.
+// with the time of printing and the page number. The lines go one font at a time, each font
+// chosen once a page: a printer driver may send a font again each time the page changes to it
+// (Wine's PostScript driver sends the whole font). Lines do not overlap, so the order in which
+// they are drawn changes nothing on paper.
 void PrintPage(HDC dc, const PageFrame& frame, const PrinterMeasure& measure,
                const std::string& name, const std::string& printedAt, int page, int pageCount,
                const core::PageLayout& layout, const std::vector<core::PrintedItem>& items,
@@ -173,35 +192,48 @@ void PrintPage(HDC dc, const PageFrame& frame, const PrinterMeasure& measure,
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     const COLORREF ink = RGB(0, 0, 0);
+    const std::span<const core::PrintedLine> lines = layout.Page(page - 1);
 
-    measure.Select(kBold);
-    PutText(dc, frame.left, frame.top, frame.right, frame.ruleTop, name, ink);
     ::SetBkColor(dc, ink);
+    COLORREF back = ink;
     const RECT rule{frame.left, frame.ruleTop, frame.right, frame.ruleTop + frame.ruleHeight};
     ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rule, nullptr, 0, nullptr);
 
-    for (const core::PrintedLine& line : layout.Page(page - 1)) {
-        const core::PrintedItem& item = items[static_cast<size_t>(line.item)];
-        const PrintedLook& look = looks[static_cast<size_t>(line.item)];
-        const std::string_view piece = std::string_view(item.text).substr(line.begin, line.length);
-        const int x = frame.left + line.x, y = frame.bodyTop + line.y;
-        if (look.band) {
-            const int width = measure.Width(item.style, piece);
-            ::SetBkColor(dc, look.back);
-            const RECT band{x, y, std::min(x + width + 2 * frame.pad, frame.right),
-                            y + line.height};
-            ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
-        }
-        measure.Select(item.style);
-        PutText(dc, x + frame.pad, y, frame.right, y + line.height, piece, look.fore);
+    // The styles on the page, the header's and footer's first.
+    std::vector<int> styles{0};
+    for (const core::PrintedLine& line : lines) {
+        const int style = items[static_cast<size_t>(line.item)].style;
+        if (std::find(styles.begin(), styles.end(), style) == styles.end()) styles.push_back(style);
     }
-
-    measure.Select(0);
-    PutText(dc, frame.left, frame.footerTop, frame.right, frame.bottom, printedAt, ink);
-    const std::string number = core::PageNumberText(page, pageCount);
-    const int numberWidth = measure.Width(0, number);
-    PutText(dc, std::max(frame.right - numberWidth, frame.left), frame.footerTop, frame.right,
-            frame.bottom, number, ink);
+    TextPen pen(dc, measure);
+    for (const int style : styles) {
+        if (style == 0) {
+            pen.Put(0, frame.left, frame.top, frame.right, frame.ruleTop, name, ink,
+                    measure.Width(0, name));
+            pen.Put(0, frame.left, frame.footerTop, frame.right, frame.bottom, printedAt, ink,
+                    measure.Width(0, printedAt));
+            const std::string number = core::PageNumberText(page, pageCount);
+            const int numberWidth = measure.Width(0, number);
+            pen.Put(0, std::max(frame.right - numberWidth, frame.left), frame.footerTop,
+                    frame.right, frame.bottom, number, ink, numberWidth);
+        }
+        for (const core::PrintedLine& line : lines) {
+            const core::PrintedItem& item = items[static_cast<size_t>(line.item)];
+            if (item.style != style) continue;
+            const PrintedLook& look = looks[static_cast<size_t>(line.item)];
+            const std::string_view piece =
+                std::string_view(item.text).substr(line.begin, line.length);
+            const int width = measure.Width(style, piece);
+            const int x = frame.left + line.x, y = frame.bodyTop + line.y;
+            if (look.band) {
+                if (look.back != back) ::SetBkColor(dc, back = look.back);
+                const RECT band{x, y, std::min(x + width + 2 * frame.pad, frame.right),
+                                y + line.height};
+                ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
+            }
+            pen.Put(style, x + frame.pad, y, frame.right, y + line.height, piece, look.fore, width);
+        }
+    }
 }
 
 } // namespace
@@ -235,6 +267,8 @@ void ListWindow::PrintListClick() {
                 look.back =
                     static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.back)));
             }
+            // A white background is the paper's own: nothing to print.
+            look.band = look.back != RGB(255, 255, 255);
         }
         items.push_back(std::move(item));
         looks.push_back(look);
@@ -245,7 +279,9 @@ void ListWindow::PrintListClick() {
     HDC dc = job.Dc();
     PrintFonts fonts(Tree.GetFont(), std::max(::GetDeviceCaps(dc, LOGPIXELSY), 1));
     PrinterMeasure measure(dc, fonts);
-    const PageFrame frame = FrameOf(dc, measure, kBold, 0);
+    // The header in the list's own font: the rule under it sets it apart, and a page in one font
+    // costs a printer driver the least.
+    const PageFrame frame = FrameOf(dc, measure, 0, 0);
     const int ppiX = std::max(::GetDeviceCaps(dc, LOGPIXELSX), 1);
     const core::PageGeometry geometry{frame.right - frame.left - 2 * frame.pad, frame.bodyHeight,
                                       Tenths(60, ppiX), Tenths(8, ::GetDeviceCaps(dc, LOGPIXELSY))};
