@@ -20,11 +20,11 @@ void RestrictLibrarySearch() {
 } // namespace
 
 // No window, no console, no output; the command line is ignored and the exit code is always 0.
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     RestrictLibrarySearch();
-    UINT closeRequest = RegisterWindowMessageA("TyvoTodoListClose");
+    UINT closeRequest = RegisterWindowMessageW(L"TyvoTodoListClose");
     // Synchronous: the running instance has saved everything by the time the call returns.
-    SendMessageA(HWND_BROADCAST, closeRequest, 0, 0);
+    SendMessageW(HWND_BROADCAST, closeRequest, 0, 0);
     // Give it time to finish ending its process.
     Sleep(3000);
     return 0;

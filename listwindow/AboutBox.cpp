@@ -3,6 +3,7 @@
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
 #include "winui/Dpi.h"
+#include "winui/GdiText.h"
 #include "winui/Shell.h"
 
 #include <windows.h>
@@ -21,8 +22,7 @@ void SetFittingFont(winui::Label& label, winui::FontSpec font) {
         label.SetFont(font);
         HDC dc = ::GetDC(label.Handle());
         HGDIOBJ old = ::SelectObject(dc, label.FontHandle());
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        const SIZE size = winui::TextExtent(dc, text);
         ::SelectObject(dc, old);
         ::ReleaseDC(label.Handle(), dc);
         if (size.cx <= width || font.size <= 6) return;
@@ -51,7 +51,7 @@ void AboutBox::Create() {
 
     HWND me = Handle();
     winui::FontSpec font; // "MS Sans Serif", 8 points: 11 pixels high
-    Picture.Create(me, MAKEINTRESOURCEA(IDB_ABOUT), {16, 16});
+    Picture.Create(me, MAKEINTRESOURCEW(IDB_ABOUT), {16, 16});
 
     MakerLabel.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
     MakerLabel.SetTextColor(kNavy);
@@ -81,13 +81,13 @@ void AboutBox::SetLabelFonts() {
 }
 
 void AboutBox::Centre() {
-    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(Handle(), GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(Handle(), GWL_EXSTYLE));
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_EXSTYLE));
     const RECT r = winui::WindowRectForClient({0, 0, Scale(kClientWidth), Scale(kClientHeight)},
                                               style, false, exStyle, Dpi());
     const int width = r.right - r.left, height = r.bottom - r.top;
     RECT work{};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     SetBounds({work.left + (work.right - work.left - width) / 2,
                work.top + (work.bottom - work.top - height) / 2, width, height});
 }

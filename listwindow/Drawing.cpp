@@ -2,6 +2,8 @@
 // selected item with a focus rectangle, the item under the in-place editor left blank.
 #include "listwindow/ListWindow.h"
 
+#include "winui/GdiText.h"
+
 #include <windows.h>
 
 namespace {
@@ -24,15 +26,13 @@ struct ItemLook {
 void PaintLabel(HDC dc, const RECT& r, const std::string& text, const ItemLook& look) {
     HGDIOBJ oldFont = ::SelectObject(dc, look.font);
     ::SetBkColor(dc, look.back);
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
     ::SetTextColor(dc, look.fore);
     ::SetBkMode(dc, OPAQUE);
     ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    const int len = static_cast<int>(text.size());
-    ::TextOutA(dc, r.left + 2, r.top + 1, text.data(), len);
+    winui::PaintText(dc, r.left + 2, r.top + 1, text);
     if (look.strike) {
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, text.data(), len, &size);
+        const SIZE size = winui::TextExtent(dc, text);
         const int y = r.top + 2 + HalfToEven(r.bottom - r.top);
         HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(DC_PEN));
         ::SetDCPenColor(dc, look.fore);

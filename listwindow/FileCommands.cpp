@@ -175,7 +175,7 @@ bool ListWindow::MayReplaceCurrentFile() {
 
 void ListWindow::TellWhenShown(std::string message) {
     pendingNotice_ = std::move(message);
-    if (IsVisible()) ::PostMessageA(Handle(), kNoticeMessage, 0, 0);
+    if (IsVisible()) ::PostMessageW(Handle(), kNoticeMessage, 0, 0);
 }
 
 void ListWindow::ShowPendingNotice() {

@@ -105,7 +105,7 @@ void ListWindow::Create() {
     winui::FormParams p;
     p.caption = "Tyvo To-do List";
     p.bounds = {50, 50, 350, 450};
-    p.icon = ::LoadIconA(App().InstanceHandle(), MAKEINTRESOURCEA(IDI_MAINICON));
+    p.icon = ::LoadIconW(App().InstanceHandle(), MAKEINTRESOURCEW(IDI_MAINICON));
     p.keyPreview = true;
     Form::Create(p);
     CreateControls();
@@ -118,9 +118,9 @@ void ListWindow::Create() {
 
 void ListWindow::SetIcons() {
     const int dpi = Dpi();
-    ::SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
                    reinterpret_cast<LPARAM>(winui::SmallIcon(IDI_MAINICON, dpi)));
-    ::SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG,
                    reinterpret_cast<LPARAM>(winui::LargeIcon(IDI_MAINICON, dpi)));
 }
 
@@ -149,7 +149,7 @@ void ListWindow::CreateControls() {
     };
     for (const ButtonDef& b : buttons) {
         winui::ToolButtonParams bp;
-        bp.bitmapResource = MAKEINTRESOURCEA(b.bitmap);
+        bp.bitmapResource = MAKEINTRESOURCEW(b.bitmap);
         bp.hint = b.hint;
         winui::ToolButton& button = Toolbar.AddButton(bp);
         *b.slot = &button;
@@ -343,11 +343,7 @@ void ListWindow::FormCreate() {
     // 8. The command line: a list file to open, or a preferences file to load.
     const std::string& a = env_.argument;
     if (!a.empty()) {
-        if (HasExtension(a, ".tyl") && winui::FileExists(a)) {
-            char full[MAX_PATH * 2] = {};
-            DWORD n = ::GetFullPathNameA(a.c_str(), sizeof full, full, nullptr);
-            CurrentFile = n > 0 && n < sizeof full ? std::string(full, n) : a;
-        }
+        if (HasExtension(a, ".tyl") && winui::FileExists(a)) CurrentFile = winui::FullPath(a);
         if (HasExtension(a, ".tyf") && winui::FileExists(a)) PendingPrefsFile = true;
     }
     // 9. The list.
@@ -595,7 +591,7 @@ void ListWindow::OnDpiChanged(int, int) {
 LRESULT ListWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     // A message kept for the user comes once the window is on the screen.
     if (msg == WM_SHOWWINDOW && wp && !pendingNotice_.empty())
-        ::PostMessageA(Handle(), kNoticeMessage, 0, 0);
+        ::PostMessageW(Handle(), kNoticeMessage, 0, 0);
     if (msg == kNoticeMessage) {
         winui::Guard([this] { ShowPendingNotice(); });
         return 0;

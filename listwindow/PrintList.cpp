@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/PageLayout.h"
 #include "winui/Application.h"
+#include "winui/GdiText.h"
 #include "winui/PrintProgress.h"
 
 #include <windows.h>
@@ -14,7 +15,6 @@ using winui::dialogs;
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,12 +40,15 @@ public:
 
     HFONT Get(int style) {
         HFONT& f = fonts_[static_cast<size_t>(style & 15)];
-        if (!f)
-            f = ::CreateFontA(-::MulDiv(std::max(base_.size, 1), ppiY_, 72), 0, 0, 0,
-                              (style & kBold) ? FW_BOLD : FW_NORMAL, (style & kItalic) != 0,
-                              (style & kUnderline) != 0, (style & kStrikeout) != 0, DEFAULT_CHARSET,
-                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              DEFAULT_PITCH | FF_DONTCARE, base_.name.c_str());
+        if (!f) {
+            winui::FontSpec spec = base_;
+            spec.size = std::max(base_.size, 1);
+            spec.bold = (style & kBold) != 0;
+            spec.italic = (style & kItalic) != 0;
+            spec.underline = (style & kUnderline) != 0;
+            spec.strikeout = (style & kStrikeout) != 0;
+            f = winui::MakeFont(spec, ppiY_, true);
+        }
         return f;
     }
 
@@ -69,27 +72,21 @@ public:
         int& h = heights_[static_cast<size_t>(style & 15)];
         if (h == 0) {
             Select(style);
-            TEXTMETRICA tm{};
-            ::GetTextMetricsA(dc_, &tm);
+            TEXTMETRICW tm{};
+            ::GetTextMetricsW(dc_, &tm);
             h = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
         }
         return h;
     }
+    // One width per byte of the UTF-8 text: the width up to and including the character the
+    // byte belongs to.
     void PrefixWidths(int style, std::string_view text, std::vector<int>& widths) const override {
-        widths.assign(text.size(), 0);
-        if (text.empty()) return;
         Select(style);
-        SIZE size{};
-        int fit = 0;
-        if (!::GetTextExtentExPointA(dc_, text.data(), static_cast<int>(text.size()), INT_MAX, &fit,
-                                     widths.data(), &size))
-            widths.clear();
+        winui::TextPrefixWidths(dc_, text, widths);
     }
     int Width(int style, std::string_view text) const {
         Select(style);
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
-        return size.cx;
+        return winui::TextExtent(dc_, text).cx;
     }
 
 private:
@@ -160,10 +157,12 @@ public:
              int width) {
         if (color != color_) ::SetTextColor(dc_, color_ = color);
         measure_.Select(style);
-        const RECT clip{x, y, std::max(x, right), bottom};
-        const bool fits = x + width <= right;
-        ::ExtTextOutA(dc_, x, y, fits ? 0 : ETO_CLIPPED, fits ? nullptr : &clip, text.data(),
-                      static_cast<UINT>(text.size()), nullptr);
+        if (x + width <= right) {
+            winui::PaintText(dc_, x, y, text);
+        } else {
+            const RECT clip{x, y, std::max(x, right), bottom};
+            winui::PaintTextClipped(dc_, x, y, clip, text);
+        }
     }
 
 private:
@@ -171,14 +170,6 @@ private:
     const PrinterMeasure& measure_;
     COLORREF color_ = CLR_INVALID;
 };
-
-// The date and time as the user's settings write them: "13/12/2026 15:42".
-std::string NowText() {
-    char date[128] = "", time[128] = "";
-    ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
-    ::GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, time, sizeof time);
-    return std::string(date) + " " + time;
-}
 
 // One page: the header with the list's name over a thin rule, the page's lines, and the footer
 // with the time of printing and the page number. The lines go one font at a time, each font
@@ -197,7 +188,7 @@ void PrintPage(HDC dc, const PageFrame& frame, const PrinterMeasure& measure,
     ::SetBkColor(dc, ink);
     COLORREF back = ink;
     const RECT rule{frame.left, frame.ruleTop, frame.right, frame.ruleTop + frame.ruleHeight};
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rule, nullptr, 0, nullptr);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rule, nullptr, 0, nullptr);
 
     // The styles on the page, the header's and footer's first.
     std::vector<int> styles{0};
@@ -229,7 +220,7 @@ void PrintPage(HDC dc, const PageFrame& frame, const PrinterMeasure& measure,
                 if (look.back != back) ::SetBkColor(dc, back = look.back);
                 const RECT band{x, y, std::min(x + width + 2 * frame.pad, frame.right),
                                 y + line.height};
-                ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
+                ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
             }
             pen.Put(style, x + frame.pad, y, frame.right, y + line.height, piece, look.fore, width);
         }
@@ -311,7 +302,7 @@ void ListWindow::PrintListClick() {
     enum class Outcome { Printed, Cancelled, NotStarted, Failed };
     auto printSheets = [&](winui::PrintProgress& progress) {
         if (!job.Begin(name, [&] { return progress.KeepGoing(); })) return Outcome::NotStarted;
-        const std::string printedAt = NowText();
+        const std::string printedAt = winui::NowText();
         for (const auto& [page, copy] : sheets) {
             std::string status = core::PageNumberText(page, pageCount);
             if (copies > 1) status += core::Format(", copy %d of %d", copy, copies);

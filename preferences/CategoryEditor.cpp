@@ -4,6 +4,7 @@
 #include "preferences/PreferencesDialog.h"
 
 #include "listwindow/ListWindow.h"
+#include "winui/GdiText.h"
 
 #include <cmath>
 
@@ -89,11 +90,10 @@ void PreferencesDialog::CategoryBoxDrawItem(winui::ComboBox& box, const winui::D
     // 3. The name on the category's background.
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, ToColorRef(cat.BackColor));
-    ::TextOutA(dc, r.left + 1, r.top + 1, cat.Name.c_str(), static_cast<int>(cat.Name.size()));
+    winui::PaintText(dc, r.left + 1, r.top + 1, cat.Name);
     // 4. A line through the name, in the text colour.
     if (cat.Strikethrough) {
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, cat.Name.c_str(), static_cast<int>(cat.Name.size()), &size);
+        const SIZE size = winui::TextExtent(dc, cat.Name);
         int y = r.top + 2 + static_cast<int>(std::nearbyint((r.bottom - r.top) / 2.0));
         HPEN pen = ::CreatePen(PS_SOLID, 1, ToColorRef(cat.ForeColor));
         HGDIOBJ old = ::SelectObject(dc, pen);

@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "winui/Application.h"
 #include "winui/Dpi.h"
+#include "winui/GdiText.h"
 #include "winui/RegistryStore.h"
 
 #include <algorithm>
@@ -390,8 +391,7 @@ void PreferencesDialog::PageListDrawItem(const winui::DrawItemArgs& a) {
     HDC dc = a.dc;
     RECT r = a.rect;
     std::string text = PageList.Item(a.index);
-    SIZE size{};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const SIZE size = winui::TextExtent(dc, text);
     int offset = HalfRoundedToEven(r.bottom - r.top - size.cy);
     COLORREF fill = a.selected                       ? kSelectedRowColor
                     : a.index == PageList.HotIndex() ? kHotRowColor
@@ -401,7 +401,7 @@ void PreferencesDialog::PageListDrawItem(const winui::DrawItemArgs& a) {
     ::DeleteObject(brush);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, a.selected ? RGB(0, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
-    ::TextOutA(dc, r.left + Scale(2), r.top + offset, text.c_str(), static_cast<int>(text.size()));
+    winui::PaintText(dc, r.left + Scale(2), r.top + offset, text);
     if (a.selected) ::DrawFocusRect(dc, &r);
 }
 

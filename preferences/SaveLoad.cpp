@@ -40,7 +40,7 @@ void PreferencesDialog::CreateSaveLoadPage(winui::Panel& page) {
     };
     for (const Def& d : buttons) {
         d.button->Create(h, d.caption, {0, 0, kButtonWidth, kButtonHeight},
-                         MAKEINTRESOURCEA(d.picture), kPictureGap);
+                         MAKEINTRESOURCEW(d.picture), kPictureGap);
         d.button->SetFont(dialogFont_);
         d.button->OnClick = [this, f = d.click] { (this->*f)(); };
     }

@@ -1,17 +1,20 @@
 #include "TrayIcon.h"
 
+#include "winui/Utf16.h"
+
 #include <algorithm>
 #include <cstring>
 
 // The shell is given the record in its first form (the one every Windows version understands):
-// cbSize says so, and the shell reads nothing past the 64-byte tip.
-constexpr DWORD IconDataSize = NOTIFYICONDATAA_V1_SIZE;
-#ifndef _WIN64
-static_assert(IconDataSize == 88,
-              "the first form of NOTIFYICONDATAA is 88 bytes in 32-bit Windows");
+// cbSize says so, and the shell reads nothing past the tip of 64 UTF-16 units.
+constexpr DWORD IconDataSize = NOTIFYICONDATAW_V1_SIZE;
+#ifdef _WIN64
+static_assert(IconDataSize == 168, "the first form of NOTIFYICONDATAW is 168 bytes in 64-bit");
+#else
+static_assert(IconDataSize == 152, "the first form of NOTIFYICONDATAW is 152 bytes in 32-bit");
 #endif
 
-TrayIcon::ShellNotifyFunc TrayIcon::ShellNotify = &Shell_NotifyIconA;
+TrayIcon::ShellNotifyFunc TrayIcon::ShellNotify = &Shell_NotifyIconW;
 // Tries at 2, 6, 14, 30 and 60 seconds after the first.
 std::vector<UINT> TrayIcon::RetryDelays = {2000, 4000, 8000, 16000, 30000};
 
@@ -21,9 +24,9 @@ constexpr UINT_PTR kRetryTimer = 1;
 
 HINSTANCE ThisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
+                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
     return module;
 }
 
@@ -31,16 +34,16 @@ HINSTANCE ThisModule() {
 
 TrayIcon::TrayIcon() {
     HINSTANCE instance = ThisModule();
-    WNDCLASSA windowClass{};
-    if (!GetClassInfoA(instance, WindowClassName, &windowClass)) {
+    WNDCLASSW windowClass{};
+    if (!GetClassInfoW(instance, WindowClassName, &windowClass)) {
         windowClass.lpfnWndProc = &TrayIcon::StaticWndProc;
         windowClass.hInstance = instance;
         windowClass.lpszClassName = WindowClassName;
-        RegisterClassA(&windowClass);
+        RegisterClassW(&windowClass);
     }
     // A top-level window that is never shown: it can be made the foreground window before the
     // popup menu opens, which a message-only window cannot.
-    FWindowHandle = CreateWindowExA(0, WindowClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    FWindowHandle = CreateWindowExW(0, WindowClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     instance, this);
     // A program run as administrator hears the shell's broadcast only when it lets it in.
     ChangeWindowMessageFilterEx(FWindowHandle, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
@@ -49,7 +52,7 @@ TrayIcon::TrayIcon() {
 }
 
 UINT TrayIcon::TaskbarCreatedMessage() {
-    static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
     return message;
 }
 
@@ -58,7 +61,7 @@ TrayIcon::~TrayIcon() {
     if (FActive) RemoveIcon();
     if (FIcon) DestroyIcon(FIcon);
     if (FWindowHandle) {
-        SetWindowLongPtrA(FWindowHandle, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(FWindowHandle, GWLP_USERDATA, 0);
         DestroyWindow(FWindowHandle);
     }
 }
@@ -86,7 +89,12 @@ void TrayIcon::SetIcon(HICON icon) {
 }
 
 void TrayIcon::SetToolTip(const std::string& value) {
-    FToolTip = value.substr(0, MaxToolTip);
+    std::wstring tip = winui::ToUtf16(value);
+    if (tip.size() > MaxToolTip) {
+        tip.resize(MaxToolTip);
+        if (tip.back() >= 0xD800 && tip.back() <= 0xDBFF) tip.pop_back(); // half a character
+    }
+    FToolTip = winui::ToUtf8(tip);
     ModifyIcon();
 }
 
@@ -97,9 +105,10 @@ void TrayIcon::FillIconData() {
     FIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     FIconData.uCallbackMessage = WM_ICONNOTIFY;
     FIconData.hIcon = FIcon;
-    static_assert(MaxToolTip < sizeof FIconData.szTip);
+    static_assert(MaxToolTip < 64); // the first form's tip
     std::memset(FIconData.szTip, 0, sizeof FIconData.szTip);
-    std::memcpy(FIconData.szTip, FToolTip.data(), std::min(FToolTip.size(), MaxToolTip));
+    const std::wstring tip = winui::ToUtf16(FToolTip);
+    std::copy_n(tip.begin(), std::min(tip.size(), MaxToolTip), FIconData.szTip);
 }
 
 bool TrayIcon::AddIcon() {
@@ -109,7 +118,7 @@ bool TrayIcon::AddIcon() {
     // or a "TaskbarCreated" that came while the icon was still there): then a modify succeeds
     // and the icon is up to date.
     if (!added) added = ShellNotify(NIM_MODIFY, &FIconData);
-    if (FToolTip.empty()) PostMessageA(FWindowHandle, WM_REAPPLYTIP, 0, 0);
+    if (FToolTip.empty()) PostMessageW(FWindowHandle, WM_REAPPLYTIP, 0, 0);
     return added;
 }
 
@@ -143,19 +152,19 @@ void TrayIcon::PopupAtCursor() {
         // foreground window while it is open.
         SetForegroundWindow(FWindowHandle);
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 // The message loop must still see the quit request.
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
         PopupMenu(cursor.x, cursor.y);
         // Without a message after the menu, a second right click would open it only once the
         // menu has been dismissed twice.
-        PostMessageA(FWindowHandle, WM_NULL, 0, 0);
+        PostMessageW(FWindowHandle, WM_NULL, 0, 0);
     }
     if (OnRightClick) OnRightClick(*this, cursor.x, cursor.y);
 }
@@ -164,7 +173,7 @@ LRESULT TrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == TaskbarCreatedMessage()) {
         // The shell has started again without our icon: add it anew, with its image and tip.
         if (FActive) ShowIcon(0);
-        return DefWindowProcA(FWindowHandle, message, wParam, lParam);
+        return DefWindowProcW(FWindowHandle, message, wParam, lParam);
     }
     switch (message) {
     case WM_TIMER:
@@ -190,18 +199,18 @@ LRESULT TrayIcon::IconWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     default:
-        return DefWindowProcA(FWindowHandle, message, wParam, lParam);
+        return DefWindowProcW(FWindowHandle, message, wParam, lParam);
     }
 }
 
 LRESULT CALLBACK TrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* creator = static_cast<TrayIcon*>(create->lpCreateParams);
         creator->FWindowHandle = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
     }
-    auto* self = reinterpret_cast<TrayIcon*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<TrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     return self->IconWndProc(message, wParam, lParam);
 }

@@ -27,11 +27,11 @@ public:
     static constexpr std::size_t MaxToolTip = 62;
     // The hidden window's class: other processes (the end-to-end tests) find the icon's window by
     // it.
-    static constexpr const char* WindowClassName = "TTrayIconWindow";
+    static constexpr const wchar_t* WindowClassName = L"TTrayIconWindow";
 
     // The one call into the shell. Tests replace it to record the calls; it defaults to
-    // Shell_NotifyIconA.
-    using ShellNotifyFunc = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAA data);
+    // Shell_NotifyIconW.
+    using ShellNotifyFunc = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAW data);
     static ShellNotifyFunc ShellNotify;
     // The waits before each new try of a refused add, in milliseconds. Tests shorten them.
     static std::vector<UINT> RetryDelays;
@@ -61,7 +61,8 @@ public:
     void SetIcon(HICON icon);
 
     const std::string& ToolTip() const { return FToolTip; }
-    // Keeps at most the first 62 characters.
+    // Keeps at most the first 62 characters (UTF-16 units, as the shell counts them; a character
+    // that takes two is kept whole or not at all).
     void SetToolTip(const std::string& value);
 
     TNotifyEvent OnClick;          // left button released on the icon
@@ -72,7 +73,7 @@ public:
     // The hidden window that receives the shell's notifications.
     HWND Handle() const { return FWindowHandle; }
     // The shell record as last filled.
-    const NOTIFYICONDATAA& IconData() const { return FIconData; }
+    const NOTIFYICONDATAW& IconData() const { return FIconData; }
     // A refused add waits to be tried again.
     bool RetryPending() const { return FRetryPending; }
 
@@ -94,7 +95,7 @@ private:
     HICON FIcon = nullptr;
     std::string FToolTip;
     HWND FWindowHandle = nullptr;
-    NOTIFYICONDATAA FIconData{};
+    NOTIFYICONDATAW FIconData{};
     bool FRetryPending = false;
     std::size_t FNextAttempt = 0;
 };

@@ -66,17 +66,17 @@ bool TrayWindow::Create() {
 }
 
 bool TrayWindow::FormCreate() {
-    DisplayMsg = ::RegisterWindowMessageA("TyvoTodoListDisplay");
-    CloseMsg = ::RegisterWindowMessageA("TyvoTodoListClose");
+    DisplayMsg = ::RegisterWindowMessageW(L"TyvoTodoListDisplay");
+    CloseMsg = ::RegisterWindowMessageW(L"TyvoTodoListClose");
 
     // Never closed: the system releases it when the process ends, which ends a successor's wait.
-    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, "TyvoTodoListMutex");
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"TyvoTodoListMutex");
     if (mutex && ::WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
         if (winui::FileExists(argument_)) {
             // Take over: the running instance saves and ends inside the broadcast.
             const DWORD start = ::GetTickCount();
             for (DWORD waited = 0; waited < kTakeOverWaitMs; waited = ::GetTickCount() - start) {
-                ::SendMessageA(HWND_BROADCAST, CloseMsg, 0, 0);
+                ::SendMessageW(HWND_BROADCAST, CloseMsg, 0, 0);
                 DWORD wait = std::min(kTakeOverAskAgainMs, kTakeOverWaitMs - waited);
                 if (::WaitForSingleObject(mutex, wait) != WAIT_TIMEOUT) break;
             }
@@ -84,7 +84,7 @@ bool TrayWindow::FormCreate() {
             Icon.SetActive(false);
             winui::dialogs().MessageDlg("Tyvo To-do List is already running!", "Warning",
                                         winui::MsgType::Warning, winui::MsgButtons::OK);
-            ::SendMessageA(HWND_BROADCAST, DisplayMsg, 0, 0);
+            ::SendMessageW(HWND_BROADCAST, DisplayMsg, 0, 0);
             App().Terminate();
             return false;
         }

@@ -9,28 +9,45 @@
 #include "winui/HtmlHelp.h"
 #include "winui/RegistryStore.h"
 #include "winui/SystemLibrary.h"
+#include "winui/Utf16.h"
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <shellapi.h>
 
 namespace {
 
+// The program's own path, whatever its length.
 std::string ProgramFile() {
-    char path[MAX_PATH * 2] = {};
-    DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    return std::string(path, n);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) return winui::ToUtf8(std::wstring_view(path.data(), n));
+        if (path.size() >= 32768) return {}; // longer than any path the system takes
+        path.resize(path.size() * 2);
+    }
+}
+
+// The first argument on the command line (a list or preferences file), or "".
+std::string FirstArgument() {
+    int count = 0;
+    LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!args) return {};
+    std::string argument = count > 1 ? winui::ToUtf8(args[1]) : std::string();
+    ::LocalFree(args);
+    return argument;
 }
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Before anything can load a library: only the system folder is searched.
     winui::RestrictLibrarySearch();
     // Every help request goes to the HTML Help viewer from here to the end of the program.
     winui::HtmlHelpRouting helpRouting;
     winui::App().SetTitle("Tyvo To-do List");
-    std::string argument = __argc > 1 ? __argv[1] : "";
+    std::string argument = FirstArgument();
     std::string exe = ProgramFile();
 
     winui::RegistryStore store;

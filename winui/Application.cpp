@@ -15,7 +15,7 @@ Application& Application::Instance() {
 }
 
 HINSTANCE Application::InstanceHandle() const {
-    return ::GetModuleHandleA(nullptr);
+    return ::GetModuleHandleW(nullptr);
 }
 
 namespace {
@@ -24,9 +24,9 @@ namespace {
 // commands while the tree has the focus. A tree view has no keys of its own with Alt or F10:
 // these get the default handling, as in any other window.
 bool TakesSystemKeysAsItsOwn(HWND hwnd) {
-    char cls[32] = {};
-    ::GetClassNameA(hwnd, cls, sizeof cls);
-    return ::lstrcmpiA(cls, WC_TREEVIEWA) == 0;
+    wchar_t cls[32] = {};
+    ::GetClassNameW(hwnd, cls, 32);
+    return ::lstrcmpiW(cls, WC_TREEVIEWW) == 0;
 }
 } // namespace
 
@@ -40,10 +40,10 @@ bool Application::PreTranslate(MSG& msg) {
     try {
         UINT key = static_cast<UINT>(msg.wParam);
         consumed = form->DispatchKey(key, CurrentModifiers());
-        if (!consumed && form->DialogKeys()) consumed = ::IsDialogMessageA(root, &msg) != FALSE;
+        if (!consumed && form->DialogKeys()) consumed = ::IsDialogMessageW(root, &msg) != FALSE;
         if (!consumed && msg.message == WM_SYSKEYDOWN && TakesSystemKeysAsItsOwn(msg.hwnd)) {
             ::TranslateMessage(&msg);
-            ::DefWindowProcA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            ::DefWindowProcW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
             consumed = true;
         }
     } catch (const std::exception& e) {
@@ -55,11 +55,11 @@ bool Application::PreTranslate(MSG& msg) {
 void Application::Run() {
     MSG msg;
     while (!terminated_) {
-        BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
         if (r <= 0) break;
         if (!PreTranslate(msg)) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
     terminated_ = true;
@@ -67,14 +67,14 @@ void Application::Run() {
 
 void Application::ProcessMessages() {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             terminated_ = true;
             break;
         }
         if (!PreTranslate(msg)) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
 }
@@ -117,12 +117,12 @@ bool Application::HelpCommand(UINT command, ULONG_PTR data) {
 void Application::SetHintHidePause(int ms) {
     hintHidePause_ = ms;
     for (HWND tip : tooltips_)
-        ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(ms, 0));
+        ::SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(ms, 0));
 }
 
 void Application::RegisterTooltip(HWND tooltip) {
     tooltips_.push_back(tooltip);
-    ::SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(hintHidePause_, 0));
+    ::SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(hintHidePause_, 0));
 }
 
 void Application::UnregisterTooltip(HWND tooltip) {

@@ -3,16 +3,19 @@
 #include "core/Error.h"
 #include "winui/Application.h"
 #include "winui/Dpi.h"
-
-#include <cstdio>
+#include "winui/Utf16.h"
 
 namespace winui {
 
+HFONT MakeFont(const FontSpec& spec, int dpi, bool trueType) {
+    return ::CreateFontW(FontHeight(spec.size, dpi), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL,
+                         spec.italic, spec.underline, spec.strikeout, DEFAULT_CHARSET,
+                         trueType ? OUT_TT_PRECIS : OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToUtf16(spec.name).c_str());
+}
+
 void Font::Set(const FontSpec& spec, int dpi) {
-    handle_.reset(::CreateFontA(
-        FontHeight(spec.size, dpi), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, spec.italic,
-        spec.underline, spec.strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.name.c_str()));
+    handle_.reset(MakeFont(spec, dpi));
     spec_ = spec;
     dpi_ = dpi;
 }
@@ -90,11 +93,10 @@ static std::string KeyName(UINT key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
     if (key >= VK_F1 && key <= VK_F24) return "F" + std::to_string(key - VK_F1 + 1);
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return "Num " + std::to_string(key - VK_NUMPAD0);
-    char buf[64] = {};
-    UINT scan = ::MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
-    if (scan && ::GetKeyNameTextA(static_cast<LONG>(scan << 16), buf, sizeof buf) > 0) return buf;
-    std::snprintf(buf, sizeof buf, "Key %u", key);
-    return buf;
+    wchar_t name[64] = {};
+    UINT scan = ::MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    if (scan && ::GetKeyNameTextW(static_cast<LONG>(scan << 16), name, 64) > 0) return ToUtf8(name);
+    return "Key " + std::to_string(key);
 }
 
 bool IsExtendedKey(UINT key) {
@@ -133,18 +135,25 @@ std::string ShortCutText(ShortCut sc) {
     return text + KeyName(sc.key);
 }
 
-std::string WindowText(HWND hwnd) {
-    int len = ::GetWindowTextLengthA(hwnd);
-    std::string s(static_cast<size_t>(len) + 1, '\0');
-    len = ::GetWindowTextA(hwnd, s.data(), len + 1);
-    s.resize(static_cast<size_t>(len > 0 ? len : 0));
-    return s;
+std::string NowText() {
+    wchar_t date[128] = L"", time[128] = L"";
+    ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
+    ::GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, time, 128);
+    return ToUtf8(date) + " " + ToUtf8(time);
 }
 
-void RegisterWindowClass(const char* name, WNDPROC proc) {
-    WNDCLASSEXA wc{};
+std::string WindowText(HWND hwnd) {
+    int len = ::GetWindowTextLengthW(hwnd);
+    std::wstring s(static_cast<size_t>(len) + 1, L'\0');
+    len = ::GetWindowTextW(hwnd, s.data(), len + 1);
+    s.resize(static_cast<size_t>(len > 0 ? len : 0));
+    return ToUtf8(s);
+}
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    if (::GetClassInfoExA(App().InstanceHandle(), name, &wc)) return;
+    if (::GetClassInfoExW(App().InstanceHandle(), name, &wc)) return;
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = proc;
@@ -152,7 +161,7 @@ void RegisterWindowClass(const char* name, WNDPROC proc) {
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name;
-    if (!::RegisterClassExA(&wc)) throw core::Error("Cannot register the window class");
+    if (!::RegisterClassExW(&wc)) throw core::Error("Cannot register the window class");
 }
 
 } // namespace winui

@@ -30,6 +30,10 @@ struct FontSpec {
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
+// A new font of spec's face, size and styles at dpi; the caller deletes it. trueType prefers a
+// TrueType face of the name (for printers, which do not scale the screen's raster fonts).
+HFONT MakeFont(const FontSpec& spec, int dpi, bool trueType = false);
+
 // Owns an HFONT made from a FontSpec at a DPI; deletes it when replaced or destroyed.
 class Font {
 public:
@@ -93,12 +97,16 @@ bool IsExtendedKey(UINT key);
 
 // Registers a window class of the program once (later calls with the same name do nothing):
 // double clicks, arrow cursor, the face colour of buttons as background.
-void RegisterWindowClass(const char* name, WNDPROC proc);
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc);
 
-// A window's text (GetWindowTextA), whatever its length.
+// A window's text (UTF-8), whatever its length.
 std::string WindowText(HWND hwnd);
 
 // The text shown for a shortcut after the menu caption: "Ctrl+Z", "Shift+Ctrl+Z", "Ins", "F2".
 std::string ShortCutText(ShortCut sc);
+
+// The date and time now as the user's settings write them (the short date, the time without
+// seconds): "13/12/2026 15:42".
+std::string NowText();
 
 } // namespace winui

@@ -4,6 +4,7 @@
 #include "winui/Application.h"
 #include "winui/Dpi.h"
 #include "winui/Form.h"
+#include "winui/Utf16.h"
 
 #include <commctrl.h>
 
@@ -13,8 +14,8 @@
 namespace winui {
 
 namespace {
-const char kPanelClass[] = "WinuiPanel";
-const char kToolButtonClass[] = "WinuiToolButton";
+const wchar_t kPanelClass[] = L"WinuiPanel";
+const wchar_t kToolButtonClass[] = L"WinuiToolButton";
 
 // The wrapper of each control window. A parent looks it up for every WM_COMMAND and WM_NOTIFY it
 // reflects (a tree view sends one for each item it deletes), so the table is kept here rather
@@ -65,15 +66,16 @@ void Control::Attach(HWND hwnd) {
     Controls()[hwnd] = this;
 }
 
-void Control::CreateControl(const char* className, DWORD style, DWORD exStyle, HWND parent,
+void Control::CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
                             const Rect& r, const std::string& text) {
     if (hwnd_) throw core::Error("The control is already created");
-    HWND h = ::CreateWindowExA(exStyle, className, text.c_str(), style | WS_CHILD, r.left, r.top,
-                               r.width, r.height, parent, nullptr, App().InstanceHandle(), nullptr);
-    if (!h) throw core::Error(std::string("Cannot create a ") + className + " control");
+    HWND h = ::CreateWindowExW(exStyle, className, ToUtf16(text).c_str(), style | WS_CHILD, r.left,
+                               r.top, r.width, r.height, parent, nullptr, App().InstanceHandle(),
+                               nullptr);
+    if (!h) throw core::Error("Cannot create a " + ToUtf8(className) + " control");
     Attach(h);
     dpi_ = WindowDpi(parent);
-    ::SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultGuiFont(dpi_)), FALSE);
+    ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultGuiFont(dpi_)), FALSE);
 }
 
 HFONT Control::ShownFont() const {
@@ -84,11 +86,11 @@ void Control::SetDpi(int dpi) {
     if (dpi == dpi_) return;
     dpi_ = dpi;
     if (font_.Handle()) font_.Set(font_.Spec(), dpi_);
-    ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ShownFont()), TRUE);
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ShownFont()), TRUE);
 }
 
 bool Control::Visible() const {
-    return (::GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+    return (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void Control::SetVisible(bool visible) {
@@ -127,12 +129,12 @@ std::string Control::Text() const {
 }
 
 void Control::SetText(const std::string& text) {
-    ::SetWindowTextA(hwnd_, text.c_str());
+    ::SetWindowTextW(hwnd_, ToUtf16(text).c_str());
 }
 
 void Control::SetFont(const FontSpec& spec) {
     font_.Set(spec, dpi_);
-    ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
 }
 
 void Control::Invalidate() {
@@ -183,7 +185,7 @@ Edit::~Edit() {
 
 void Edit::Create(HWND parent, const EditParams& p) {
     selectAllOnFocus_ = p.selectAllOnFocus;
-    CreateControl("EDIT",
+    CreateControl(L"EDIT",
                   ES_AUTOHSCROLL | (p.tabStop ? WS_TABSTOP : 0) | (p.visible ? WS_VISIBLE : 0) |
                       (p.readOnly ? ES_READONLY : 0),
                   p.border ? WS_EX_CLIENTEDGE : 0, parent, p.bounds);
@@ -203,7 +205,7 @@ HBRUSH Edit::OnReflectColor(HDC dc, HBRUSH parentBrush) {
 }
 
 void Edit::SelectAll() {
-    ::SendMessageA(Handle(), EM_SETSEL, 0, -1);
+    ::SendMessageW(Handle(), EM_SETSEL, 0, -1);
 }
 
 bool Edit::OnReflectCommand(int code) {
@@ -228,16 +230,16 @@ bool Edit::OnReflectCommand(int code) {
 void Memo::Create(HWND parent, const MemoParams& p) {
     DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN |
                   (p.wordWrap ? 0 : ES_AUTOHSCROLL | WS_HSCROLL) | (p.visible ? WS_VISIBLE : 0);
-    CreateControl("EDIT", style, WS_EX_CLIENTEDGE, parent, p.bounds);
-    ::SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0); // no 30000-character limit
+    CreateControl(L"EDIT", style, WS_EX_CLIENTEDGE, parent, p.bounds);
+    ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0); // no 30000-character limit
 }
 
 void Memo::SelectAll() {
-    ::SendMessageA(Handle(), EM_SETSEL, 0, -1);
+    ::SendMessageW(Handle(), EM_SETSEL, 0, -1);
 }
 
 void Memo::CopyToClipboard() {
-    ::SendMessageA(Handle(), WM_COPY, 0, 0);
+    ::SendMessageW(Handle(), WM_COPY, 0, 0);
 }
 
 // --- ToolButton: a window class of our own, so that a click never takes the focus ---
@@ -248,14 +250,14 @@ struct ToolButtonState {
     bool pressed = false;
     HBITMAP bitmap = nullptr;
 };
-const char kToolStateProp[] = "winui.ToolButtonState";
+const wchar_t kToolStateProp[] = L"winui.ToolButtonState";
 
 LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* st = static_cast<ToolButtonState*>(::GetPropA(hwnd, kToolStateProp));
+    auto* st = static_cast<ToolButtonState*>(::GetPropW(hwnd, kToolStateProp));
     switch (msg) {
     case WM_NCDESTROY:
         delete st;
-        ::RemovePropA(hwnd, kToolStateProp);
+        ::RemovePropW(hwnd, kToolStateProp);
         break;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
@@ -286,7 +288,7 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         ::GetClientRect(hwnd, &rc);
         POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
         if (was && ::PtInRect(&rc, pt))
-            ::SendMessageA(::GetParent(hwnd), WM_COMMAND,
+            ::SendMessageW(::GetParent(hwnd), WM_COMMAND,
                            MAKEWPARAM(::GetDlgCtrlID(hwnd), BN_CLICKED),
                            reinterpret_cast<LPARAM>(hwnd));
         return 0;
@@ -312,7 +314,7 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         int offset = st && st->pressed ? 1 : 0;
         if (st && st->bitmap) {
             BITMAP bm{};
-            ::GetObjectA(st->bitmap, sizeof bm, &bm);
+            ::GetObjectW(st->bitmap, sizeof bm, &bm);
             int x = (rc.right - bm.bmWidth) / 2 + offset,
                 y = (rc.bottom - bm.bmHeight) / 2 + offset;
             if (enabled) {
@@ -324,16 +326,16 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 ::SelectObject(mem, old);
                 ::DeleteDC(mem);
             } else {
-                ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(st->bitmap), 0, x, y,
+                ::DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(st->bitmap), 0, x, y,
                              bm.bmWidth, bm.bmHeight, DST_BITMAP | DSS_DISABLED);
             }
         } else {
-            char text[128] = {};
-            ::GetWindowTextA(hwnd, text, sizeof text);
+            const std::wstring text = ToUtf16(WindowText(hwnd));
             ::SetBkMode(dc, TRANSPARENT);
             ::SelectObject(dc, DefaultGuiFont(WindowDpi(hwnd)));
             ::OffsetRect(&rc, offset, offset);
-            ::DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         ::EndPaint(hwnd, &ps);
         return 0;
@@ -341,7 +343,7 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return ::DefWindowProcA(hwnd, msg, wp, lp);
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 } // namespace
@@ -353,7 +355,7 @@ ToolButton::~ToolButton() {
     }
     // The window goes first (in ~Control) would paint with a deleted bitmap: take it away now.
     if (Handle() && ::IsWindow(Handle()))
-        if (auto* st = static_cast<ToolButtonState*>(::GetPropA(Handle(), kToolStateProp)))
+        if (auto* st = static_cast<ToolButtonState*>(::GetPropW(Handle(), kToolStateProp)))
             st->bitmap = nullptr;
     if (bitmap_) ::DeleteObject(bitmap_);
 }
@@ -362,7 +364,7 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
     EnsureCommonControls();
     RegisterWindowClass(kToolButtonClass, ToolButtonProc);
     CreateControl(kToolButtonClass, WS_VISIBLE, 0, parent, p.bounds, p.caption);
-    ::SetPropA(Handle(), kToolStateProp, new ToolButtonState);
+    ::SetPropW(Handle(), kToolStateProp, new ToolButtonState);
     if (p.bitmap) {
         SetBitmap(p.bitmap);
     } else if (p.bitmapResource) {
@@ -370,24 +372,24 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
         SetBitmap(LoadPicture(resource_, Dpi()));
     }
 
-    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
                                  nullptr, App().InstanceHandle(), nullptr);
     if (tooltip_) {
-        TTTOOLINFOA ti{};
-        ti.cbSize = TTTOOLINFOA_V1_SIZE;
+        TTTOOLINFOW ti{};
+        ti.cbSize = TTTOOLINFOW_V1_SIZE;
         ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         ti.hwnd = parent;
         ti.uId = reinterpret_cast<UINT_PTR>(Handle());
-        ti.lpszText = const_cast<char*>("");
-        ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        ti.lpszText = const_cast<wchar_t*>(L"");
+        ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
         App().RegisterTooltip(tooltip_);
     }
     SetHint(p.hint);
 }
 
 void ToolButton::SetBitmap(HBITMAP bitmap) {
-    if (auto* st = static_cast<ToolButtonState*>(::GetPropA(Handle(), kToolStateProp)))
+    if (auto* st = static_cast<ToolButtonState*>(::GetPropW(Handle(), kToolStateProp)))
         st->bitmap = bitmap;
     if (bitmap_ && bitmap_ != bitmap) ::DeleteObject(bitmap_);
     bitmap_ = bitmap;
@@ -403,20 +405,21 @@ void ToolButton::SetDpi(int dpi) {
 
 SIZE ToolButton::PictureSize() const {
     BITMAP bm{};
-    if (!bitmap_ || !::GetObjectA(bitmap_, sizeof bm, &bm)) return {0, 0};
+    if (!bitmap_ || !::GetObjectW(bitmap_, sizeof bm, &bm)) return {0, 0};
     return {bm.bmWidth, bm.bmHeight};
 }
 
 void ToolButton::SetHint(const std::string& hint) {
     hint_ = hint;
     if (!tooltip_) return;
-    TTTOOLINFOA ti{};
-    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    std::wstring text = ToUtf16(hint_);
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V1_SIZE;
     ti.uFlags = TTF_IDISHWND;
     ti.hwnd = ::GetParent(Handle());
     ti.uId = reinterpret_cast<UINT_PTR>(Handle());
-    ti.lpszText = const_cast<char*>(hint_.c_str());
-    ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+    ti.lpszText = text.data();
+    ::SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void ToolButton::Click() {
@@ -433,18 +436,18 @@ bool ToolButton::OnReflectCommand(int code) {
 
 void Button::Create(HWND parent, const std::string& caption, const Rect& r, int id,
                     bool isDefault) {
-    CreateControl("BUTTON",
+    CreateControl(L"BUTTON",
                   WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
                   parent, r, caption);
-    ::SetWindowLongPtrA(Handle(), GWLP_ID, id);
+    ::SetWindowLongPtrW(Handle(), GWLP_ID, id);
 }
 
 int Button::IdealWidth() const {
-    std::string text = Text();
+    const std::wstring text = ToUtf16(Text());
     HDC dc = ::GetDC(Handle());
     HGDIOBJ old = ::SelectObject(dc, ShownFont());
     SIZE size{};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     ::SelectObject(dc, old);
     ::ReleaseDC(Handle(), dc);
     return size.cx + 16;
@@ -480,7 +483,7 @@ LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
     }
     if (IsCtlColorMessage(msg)) {
-        auto brush = reinterpret_cast<HBRUSH>(::DefWindowProcA(hwnd, msg, wp, lp));
+        auto brush = reinterpret_cast<HBRUSH>(::DefWindowProcW(hwnd, msg, wp, lp));
         return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, brush));
     }
     if (msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_DRAWITEM) {
@@ -493,7 +496,7 @@ LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (handled) return result;
     }
-    return ::DefWindowProcA(hwnd, msg, wp, lp);
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 Panel::~Panel() {
@@ -521,7 +524,7 @@ ToolButton& Panel::AddButton(ToolButtonParams params) {
 
 void Panel::AddSeparator(int width) {
     int height = Height();
-    HWND line = ::CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDVERT,
+    HWND line = ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDVERT,
                                   nextLeft_ + width / 2, 3, 2, height > 6 ? height - 6 : height,
                                   Handle(), nullptr, App().InstanceHandle(), nullptr);
     if (line) separators_.push_back(line);
@@ -531,7 +534,7 @@ void Panel::AddSeparator(int width) {
 // --- Label ---
 
 void Label::Create(HWND parent, const std::string& text, const Rect& r, DWORD align) {
-    CreateControl("STATIC", WS_VISIBLE | align | extraStyle_, 0, parent, r, text);
+    CreateControl(L"STATIC", WS_VISIBLE | align | extraStyle_, 0, parent, r, text);
 }
 
 // --- LinkLabel ---
@@ -581,11 +584,11 @@ struct LinkLabel::Hook : WindowProcHook {
         ::GetClientRect(h, &client);
         HDC dc = ::GetDC(h);
         HGDIOBJ old = ::SelectObject(dc, label.ShownFont());
-        std::string text = label.Text();
+        const std::wstring text = ToUtf16(label.Text());
         SIZE size{};
-        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         ::SelectObject(dc, old);
-        LONG style = static_cast<LONG>(::GetWindowLongPtrA(h, GWL_STYLE)) & SS_TYPEMASK;
+        LONG style = static_cast<LONG>(::GetWindowLongPtrW(h, GWL_STYLE)) & SS_TYPEMASK;
         int width = std::min<int>(size.cx + 2, client.right);
         int left = style == SS_CENTER  ? (client.right - width) / 2
                    : style == SS_RIGHT ? client.right - width
@@ -625,16 +628,16 @@ Image::~Image() {
     if (bitmap_) ::DeleteObject(bitmap_);
 }
 
-void Image::Create(HWND parent, const char* bitmapResource, POINT topLeft) {
+void Image::Create(HWND parent, const wchar_t* bitmapResource, POINT topLeft) {
     resource_ = bitmapResource;
-    CreateControl("STATIC", WS_VISIBLE | SS_BITMAP, 0, parent, {topLeft.x, topLeft.y, 0, 0});
+    CreateControl(L"STATIC", WS_VISIBLE | SS_BITMAP, 0, parent, {topLeft.x, topLeft.y, 0, 0});
     Load();
 }
 
 void Image::Load() {
     HBITMAP picture = LoadPicture(resource_, Dpi());
     if (!picture) throw core::Error("Cannot load a picture of the program");
-    ::SendMessageA(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    ::SendMessageW(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
     if (bitmap_) ::DeleteObject(bitmap_);
     bitmap_ = picture;
     const SIZE size = PictureSize();
@@ -644,7 +647,7 @@ void Image::Load() {
 
 SIZE Image::PictureSize() const {
     BITMAP bm{};
-    if (!bitmap_ || !::GetObjectA(bitmap_, sizeof bm, &bm)) return {0, 0};
+    if (!bitmap_ || !::GetObjectW(bitmap_, sizeof bm, &bm)) return {0, 0};
     return {bm.bmWidth, bm.bmHeight};
 }
 
@@ -660,12 +663,12 @@ void Label::SetTextColor(COLORREF color) {
 }
 
 void Label::FitToText(int maxWidth) {
-    std::string text = Text();
+    const std::wstring text = ToUtf16(Text());
     HDC dc = ::GetDC(Handle());
     HGDIOBJ old =
-        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(Handle(), WM_GETFONT, 0, 0)));
     RECT r{0, 0, maxWidth, 0};
-    ::DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r,
+    ::DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r,
                 DT_CALCRECT | (maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     ::SelectObject(dc, old);
     ::ReleaseDC(Handle(), dc);

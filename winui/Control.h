@@ -78,7 +78,7 @@ public:
 
 protected:
     // Creates the window and attaches it to this wrapper.
-    void CreateControl(const char* className, DWORD style, DWORD exStyle, HWND parent,
+    void CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
                        const Rect& r, const std::string& text = {});
     void Attach(HWND hwnd);
 
@@ -146,10 +146,10 @@ public:
 
 struct ToolButtonParams {
     Rect bounds{0, 0, 30, 30};
-    const char* bitmapResource = nullptr; // a BITMAP resource of the program, or
-    HBITMAP bitmap = nullptr;             // a bitmap the button takes ownership of
-    std::string hint;                     // tooltip text
-    std::string caption;                  // shown when there is no bitmap
+    const wchar_t* bitmapResource = nullptr; // a BITMAP resource of the program, or
+    HBITMAP bitmap = nullptr;                // a bitmap the button takes ownership of
+    std::string hint;                        // tooltip text
+    std::string caption;                     // shown when there is no bitmap
 };
 
 // A flat picture push button with a tooltip.
@@ -168,7 +168,7 @@ public:
 
 private:
     void SetBitmap(HBITMAP bitmap);
-    const char* resource_ = nullptr;
+    const wchar_t* resource_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HWND tooltip_ = nullptr;
     std::string hint_;
@@ -255,13 +255,13 @@ private:
 class Image : public Control {
 public:
     ~Image() override;
-    void Create(HWND parent, const char* bitmapResource, POINT topLeft);
+    void Create(HWND parent, const wchar_t* bitmapResource, POINT topLeft);
     SIZE PictureSize() const;
     void SetDpi(int dpi) override;
 
 private:
     void Load();
-    const char* resource_ = nullptr;
+    const wchar_t* resource_ = nullptr;
     HBITMAP bitmap_ = nullptr;
 };
 

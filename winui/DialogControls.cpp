@@ -4,6 +4,7 @@
 
 #include "winui/Application.h"
 #include "winui/SystemLibrary.h"
+#include "winui/Utf16.h"
 
 #include <algorithm>
 
@@ -44,60 +45,60 @@ SystemFunction<decltype(&::CloseThemeData)> CloseThemeData{L"uxtheme.dll", "Clos
 // --- ItemList ---
 
 void ItemList::Clear() {
-    ::SendMessageA(Handle(), m_.reset, 0, 0);
+    ::SendMessageW(Handle(), m_.reset, 0, 0);
 }
 
 void ItemList::AddItem(const std::string& text) {
-    ::SendMessageA(Handle(), m_.add, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(Handle(), m_.add, 0, reinterpret_cast<LPARAM>(ToUtf16(text).c_str()));
 }
 
 void ItemList::SetItems(const std::vector<std::string>& items) {
-    ::SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     Clear();
     for (const std::string& item : items)
         AddItem(item);
-    ::SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
+    ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     Invalidate();
 }
 
 void ItemList::SetItem(int index, const std::string& text) {
     if (index < 0 || index >= Count()) return;
     int selected = ItemIndex();
-    ::SendMessageA(Handle(), m_.remove, static_cast<WPARAM>(index), 0);
-    ::SendMessageA(Handle(), m_.insert, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(Handle(), m_.remove, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(Handle(), m_.insert, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(ToUtf16(text).c_str()));
     if (selected == index) SetItemIndex(index);
 }
 
 int ItemList::Count() const {
-    return static_cast<int>(::SendMessageA(Handle(), m_.count, 0, 0));
+    return static_cast<int>(::SendMessageW(Handle(), m_.count, 0, 0));
 }
 
 std::string ItemList::Item(int index) const {
-    LRESULT len = ::SendMessageA(Handle(), m_.getTextLen, static_cast<WPARAM>(index), 0);
+    LRESULT len = ::SendMessageW(Handle(), m_.getTextLen, static_cast<WPARAM>(index), 0);
     if (len < 0) return {};
-    std::string text(static_cast<size_t>(len) + 1, '\0');
-    len = ::SendMessageA(Handle(), m_.getText, static_cast<WPARAM>(index),
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    len = ::SendMessageW(Handle(), m_.getText, static_cast<WPARAM>(index),
                          reinterpret_cast<LPARAM>(text.data()));
     text.resize(len > 0 ? static_cast<size_t>(len) : 0);
-    return text;
+    return ToUtf8(text);
 }
 
 int ItemList::ItemIndex() const {
-    return static_cast<int>(::SendMessageA(Handle(), m_.getCurSel, 0, 0));
+    return static_cast<int>(::SendMessageW(Handle(), m_.getCurSel, 0, 0));
 }
 
 void ItemList::SetItemIndex(int index) {
-    ::SendMessageA(Handle(), m_.setCurSel, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(Handle(), m_.setCurSel, static_cast<WPARAM>(index), 0);
 }
 
 int ItemList::FindExact(const std::string& text) const {
-    return static_cast<int>(::SendMessageA(Handle(), m_.findExact, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(text.c_str())));
+    return static_cast<int>(::SendMessageW(Handle(), m_.findExact, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(ToUtf16(text).c_str())));
 }
 
 int ItemList::ItemHeight() const {
-    return static_cast<int>(::SendMessageA(Handle(), m_.getItemHeight, 0, 0));
+    return static_cast<int>(::SendMessageW(Handle(), m_.getItemHeight, 0, 0));
 }
 
 bool ItemList::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
@@ -123,9 +124,9 @@ ListBox::ListBox() : ItemList(kListBoxMessages) {}
 void ListBox::Create(HWND parent, const ListBoxParams& p) {
     DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     if (p.itemHeight > 0) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
-    CreateControl("LISTBOX", style, p.border ? WS_EX_CLIENTEDGE : 0, parent, p.bounds);
+    CreateControl(L"LISTBOX", style, p.border ? WS_EX_CLIENTEDGE : 0, parent, p.bounds);
     if (p.itemHeight > 0)
-        ::SendMessageA(Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(p.itemHeight, 0));
+        ::SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(p.itemHeight, 0));
     if (p.hotTrack)
         ::SetWindowSubclass(Handle(), HotTrackProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -134,8 +135,8 @@ void ListBox::SetDpi(int dpi) {
     const int old = Dpi();
     if (dpi == old) return;
     Control::SetDpi(dpi);
-    if (::GetWindowLongPtrA(Handle(), GWL_STYLE) & LBS_OWNERDRAWFIXED)
-        ::SendMessageA(Handle(), LB_SETITEMHEIGHT, 0,
+    if (::GetWindowLongPtrW(Handle(), GWL_STYLE) & LBS_OWNERDRAWFIXED)
+        ::SendMessageW(Handle(), LB_SETITEMHEIGHT, 0,
                        MAKELPARAM(Rescale(ItemHeight(), old, dpi), 0));
 }
 
@@ -184,25 +185,25 @@ void ComboBox::Create(HWND parent, const ComboBoxParams& p) {
         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL |
         (p.style == ComboStyle::DropDown ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
     if (p.ownerDraw) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
-    CreateControl("COMBOBOX", style, 0, parent, p.bounds);
+    CreateControl(L"COMBOBOX", style, 0, parent, p.bounds);
 }
 
 void ComboBox::SetDpi(int dpi) {
     const int old = Dpi();
     if (dpi == old) return;
-    const bool fixedRows = (::GetWindowLongPtrA(Handle(), GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0;
+    const bool fixedRows = (::GetWindowLongPtrW(Handle(), GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0;
     const int rows = ItemHeight();
     const auto field =
-        static_cast<int>(::SendMessageA(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        static_cast<int>(::SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     Control::SetDpi(dpi);
     if (!fixedRows) return;
-    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Rescale(field, old, dpi));
-    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, Rescale(rows, old, dpi));
+    ::SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Rescale(field, old, dpi));
+    ::SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, Rescale(rows, old, dpi));
 }
 
 void ComboBox::SetItemHeight(int height) {
-    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
-    ::SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, height);
+    ::SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    ::SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, height);
     Invalidate();
 }
 
@@ -219,8 +220,8 @@ BitButton::~BitButton() {
 }
 
 void BitButton::Create(HWND parent, const std::string& caption, const Rect& r,
-                       const char* bitmapResource, int gap) {
-    CreateControl("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, parent, r, caption);
+                       const wchar_t* bitmapResource, int gap) {
+    CreateControl(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, parent, r, caption);
     resource_ = bitmapResource;
     gap96_ = gap;
     LoadPicture();
@@ -232,7 +233,7 @@ void BitButton::LoadPicture() {
     picture_ = {0, 0};
     if (bitmap_) {
         BITMAP bm{};
-        ::GetObjectA(bitmap_, sizeof bm, &bm);
+        ::GetObjectW(bitmap_, sizeof bm, &bm);
         picture_ = {bm.bmWidth, bm.bmHeight};
     }
     gap_ = Scale(gap96_, Dpi());
@@ -263,10 +264,10 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
         ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
     }
 
-    std::string text = Text();
+    const std::wstring text = ToUtf16(Text());
     ::SelectObject(dc, ShownFont());
     SIZE textSize{};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
     const int block = picture_.cx + gap_ + textSize.cx;
     int x = std::max(static_cast<int>(r.left) + 4, static_cast<int>(r.left + r.right - block) / 2);
     if (pressed) ::OffsetRect(&r, 1, 1), ++x;
@@ -275,7 +276,7 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
         HDC mem = ::CreateCompatibleDC(dc);
         HGDIOBJ old = ::SelectObject(mem, bitmap_);
         if (disabled)
-            ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap_), 0, x, y,
+            ::DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap_), 0, x, y,
                          picture_.cx, picture_.cy, DST_BITMAP | DSS_DISABLED);
         else
             ::GdiTransparentBlt(dc, x, y, picture_.cx, picture_.cy, mem, 0, 0, picture_.cx,
@@ -286,7 +287,7 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
     RECT textRect{x + picture_.cx + gap_, r.top, r.right - 2, r.bottom};
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (dis.itemState & ODS_FOCUS) {
         RECT focus = dis.rcItem;
@@ -299,15 +300,15 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
 // --- CheckBox ---
 
 void CheckBox::Create(HWND parent, const std::string& caption, const Rect& r) {
-    CreateControl("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent, r, caption);
+    CreateControl(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent, r, caption);
 }
 
 bool CheckBox::Checked() const {
-    return ::SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return ::SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void CheckBox::SetChecked(bool checked) {
-    ::SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void CheckBox::Click() {
@@ -325,12 +326,12 @@ bool CheckBox::OnReflectCommand(int code) {
 
 void HotKey::Create(HWND parent, const Rect& r) {
     EnsureCommonControls();
-    CreateControl(HOTKEY_CLASSA, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, parent, r);
-    ::SendMessageA(Handle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_ALT, 0));
+    CreateControl(HOTKEY_CLASSW, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, parent, r);
+    ::SendMessageW(Handle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_ALT, 0));
 }
 
 ShortCut HotKey::Value() const {
-    auto word = static_cast<WORD>(::SendMessageA(Handle(), HKM_GETHOTKEY, 0, 0));
+    auto word = static_cast<WORD>(::SendMessageW(Handle(), HKM_GETHOTKEY, 0, 0));
     BYTE flags = HIBYTE(word);
     ShortCut sc{LOBYTE(word), kNoMods};
     if (sc.key == 0) return {};
@@ -349,7 +350,7 @@ void HotKey::SetValue(ShortCut value) {
     // not the keypad's 3).
     if (IsExtendedKey(value.key)) flags |= HOTKEYF_EXT;
     WORD word = value.key == 0 ? 0 : MAKEWORD(static_cast<BYTE>(value.key), flags);
-    ::SendMessageA(Handle(), HKM_SETHOTKEY, word, 0);
+    ::SendMessageW(Handle(), HKM_SETHOTKEY, word, 0);
 }
 
 bool HotKey::OnReflectCommand(int code) {
@@ -361,11 +362,11 @@ bool HotKey::OnReflectCommand(int code) {
 namespace {
 
 std::string KeyNameOf(UINT key) {
-    UINT scan = ::MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    UINT scan = ::MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     LONG param = static_cast<LONG>(scan << 16);
     if (IsExtendedKey(key)) param |= 1L << 24;
-    char name[64] = {};
-    if (scan && ::GetKeyNameTextA(param, name, sizeof name) > 0) return name;
+    wchar_t name[64] = {};
+    if (scan && ::GetKeyNameTextW(param, name, 64) > 0) return ToUtf8(name);
     // A key without a name on this keyboard: its code.
     return "Key " + std::to_string(key);
 }

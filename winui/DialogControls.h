@@ -102,8 +102,8 @@ class BitButton : public Button {
 public:
     ~BitButton() override;
     // bitmapResource: a BITMAP resource of the program; magenta pixels are transparent.
-    void Create(HWND parent, const std::string& caption, const Rect& r, const char* bitmapResource,
-                int gap);
+    void Create(HWND parent, const std::string& caption, const Rect& r,
+                const wchar_t* bitmapResource, int gap);
     int IdealWidth() const override;
     // The picture's size in pixels, as drawn for the button's DPI.
     SIZE PictureSize() const { return picture_; }
@@ -112,7 +112,7 @@ public:
 
 private:
     void LoadPicture();
-    const char* resource_ = nullptr;
+    const wchar_t* resource_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     SIZE picture_{0, 0};
     int gap96_ = 0; // at 96 DPI

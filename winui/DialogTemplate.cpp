@@ -39,7 +39,7 @@ void AddDialogItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx
     PushStruct(t, DLGITEMTEMPLATE{style | WS_CHILD | WS_VISIBLE, 0, x, y, cx, cy, id});
     t.push_back(0xFFFF);
     t.push_back(cls);
-    t.push_back(0); // no text: set once the window is made, as ANSI
+    t.push_back(0); // no text: set once the window is made
     t.push_back(0); // no creation data
 }
 

@@ -14,7 +14,7 @@ constexpr WORD kButtonClass = 0x0080, kEditClass = 0x0081, kStaticClass = 0x0082
 // font at 8 points; its caption is set once the window is made.
 std::vector<WORD> DialogTemplate(WORD itemCount, short cx, short cy);
 
-// Adds a visible child control; its text is set once the window is made (as ANSI).
+// Adds a visible child control; its text is set once the window is made.
 void AddDialogItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, short cy, WORD id,
                    WORD cls);
 

@@ -2,6 +2,7 @@
 
 #include "winui/Application.h"
 #include "winui/DialogTemplate.h"
+#include "winui/Utf16.h"
 #include "core/Error.h"
 
 #include <cderr.h>
@@ -83,7 +84,8 @@ MsgResult WindowsDialogs::MessageDlg(const std::string& text, const std::string&
         flags |= MB_YESNOCANCEL;
         break;
     }
-    switch (::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), flags)) {
+    switch (::MessageBoxW(::GetActiveWindow(), ToUtf16(text).c_str(), ToUtf16(caption).c_str(),
+                          flags)) {
     case IDOK:
         return MsgResult::OK;
     case IDYES:
@@ -97,26 +99,30 @@ MsgResult WindowsDialogs::MessageDlg(const std::string& text, const std::string&
 
 namespace {
 std::optional<std::string> RunFileDialog(const FileDialogOptions& o, bool save) {
-    std::string filter = FilterToWindows(o.filter);
-    std::vector<char> buf(32768, '\0');
-    std::strncpy(buf.data(), o.fileName.c_str(), buf.size() - 1);
-    OPENFILENAMEA ofn{};
+    const std::wstring filter = ToUtf16(FilterToWindows(o.filter));
+    const std::wstring initialDir = ToUtf16(o.initialDir), title = ToUtf16(o.title),
+                       defaultExt = ToUtf16(o.defaultExt);
+    // The name field: any path the system takes (the long-path limit), the preset name first.
+    std::vector<wchar_t> buf(32768, L'\0');
+    const std::wstring preset = ToUtf16(o.fileName);
+    std::copy_n(preset.begin(), std::min(preset.size(), buf.size() - 1), buf.begin());
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = ::GetActiveWindow();
     ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(o.filterIndex);
     ofn.lpstrFile = buf.data();
     ofn.nMaxFile = static_cast<DWORD>(buf.size());
-    ofn.lpstrInitialDir = o.initialDir.empty() ? nullptr : o.initialDir.c_str();
-    ofn.lpstrTitle = o.title.empty() ? nullptr : o.title.c_str();
-    ofn.lpstrDefExt = o.defaultExt.empty() ? nullptr : o.defaultExt.c_str();
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
                 (o.hideReadOnly ? OFN_HIDEREADONLY : 0) |
                 (o.overwritePrompt ? OFN_OVERWRITEPROMPT : 0) |
                 (o.fileMustExist ? OFN_FILEMUSTEXIST : 0);
-    BOOL ok = save ? ::GetSaveFileNameA(&ofn) : ::GetOpenFileNameA(&ofn);
+    BOOL ok = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
     if (!ok) return std::nullopt;
-    std::string path(buf.data());
+    std::string path = ToUtf8(buf.data());
     return save ? ApplyDefaultExt(path, o.defaultExt) : path;
 }
 } // namespace
@@ -130,7 +136,7 @@ std::optional<std::string> WindowsDialogs::SaveFile(const FileDialogOptions& opt
 }
 
 std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial, int maxPoints) {
-    LOGFONTA lf{};
+    LOGFONTW lf{};
     HDC dc = ::GetDC(nullptr);
     lf.lfHeight = -::MulDiv(initial.size, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
     ::ReleaseDC(nullptr, dc);
@@ -139,8 +145,10 @@ std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial, int 
     lf.lfUnderline = initial.underline;
     lf.lfStrikeOut = initial.strikeout;
     lf.lfCharSet = DEFAULT_CHARSET;
-    std::strncpy(lf.lfFaceName, initial.name.c_str(), LF_FACESIZE - 1);
-    CHOOSEFONTA cf{};
+    // A face name longer than the field is no face the system has: it keeps what fits.
+    const std::wstring face = ToUtf16(initial.name);
+    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+    CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = ::GetActiveWindow();
     cf.lpLogFont = &lf;
@@ -150,9 +158,9 @@ std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial, int 
         cf.nSizeMin = 1;
         cf.nSizeMax = maxPoints;
     }
-    if (!::ChooseFontA(&cf)) return std::nullopt;
+    if (!::ChooseFontW(&cf)) return std::nullopt;
     FontSpec spec;
-    spec.name = lf.lfFaceName;
+    spec.name = ToUtf8(lf.lfFaceName);
     spec.size = cf.iPointSize / 10;
     spec.bold = lf.lfWeight >= FW_BOLD;
     spec.italic = lf.lfItalic != 0;
@@ -162,32 +170,44 @@ std::optional<FontSpec> WindowsDialogs::FontDialog(const FontSpec& initial, int 
 }
 
 std::optional<COLORREF> WindowsDialogs::ColorDialog(COLORREF initial, CustomColors& custom) {
-    CHOOSECOLORA cc{};
+    CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;
     cc.hwndOwner = ::GetActiveWindow();
     cc.rgbResult = initial;
     cc.lpCustColors = custom.data();
     cc.Flags = CC_RGBINIT | CC_ANYCOLOR | CC_FULLOPEN;
-    if (!::ChooseColorA(&cc)) return std::nullopt;
+    if (!::ChooseColorW(&cc)) return std::nullopt;
     return cc.rgbResult;
 }
 
 namespace {
-// A DEVNAMES block naming the device (the spooler as its driver, no port).
+// A DEVNAMES block naming the device (the spooler as its driver, no port). Its offsets count
+// characters (UTF-16 units) from the start of the block; the texts follow the header.
 HGLOBAL MakeDevNames(const std::string& device) {
-    const std::string driver = "winspool";
-    const size_t chars = driver.size() + 1 + device.size() + 1 + 1;
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + chars);
+    const std::wstring driver = L"winspool", name = ToUtf16(device);
+    constexpr size_t header = sizeof(DEVNAMES) / sizeof(wchar_t);
+    const size_t chars = header + driver.size() + 1 + name.size() + 1 + 1;
+    if (chars > 0xFFFF) return nullptr;
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, chars * sizeof(wchar_t));
     if (!h) return nullptr;
     auto* names = static_cast<DEVNAMES*>(::GlobalLock(h));
-    char* text = reinterpret_cast<char*>(names + 1);
-    names->wDriverOffset = static_cast<WORD>(sizeof(DEVNAMES));
+    wchar_t* text = reinterpret_cast<wchar_t*>(names);
+    names->wDriverOffset = static_cast<WORD>(header);
     names->wDeviceOffset = static_cast<WORD>(names->wDriverOffset + driver.size() + 1);
-    names->wOutputOffset = static_cast<WORD>(names->wDeviceOffset + device.size() + 1);
-    std::memcpy(text, driver.c_str(), driver.size() + 1);
-    std::memcpy(text + driver.size() + 1, device.c_str(), device.size() + 1);
+    names->wOutputOffset = static_cast<WORD>(names->wDeviceOffset + name.size() + 1);
+    std::copy_n(driver.c_str(), driver.size() + 1, text + names->wDriverOffset);
+    std::copy_n(name.c_str(), name.size() + 1, text + names->wDeviceOffset);
     ::GlobalUnlock(h);
     return h;
+}
+
+// The device a DEVNAMES block names.
+std::string DeviceOf(HGLOBAL devNames) {
+    const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(devNames));
+    if (!names) return {};
+    std::string device = ToUtf8(reinterpret_cast<const wchar_t*>(names) + names->wDeviceOffset);
+    ::GlobalUnlock(devNames);
+    return device;
 }
 
 HGLOBAL MakeGlobal(const std::string& bytes) {
@@ -201,7 +221,7 @@ HGLOBAL MakeGlobal(const std::string& bytes) {
 } // namespace
 
 bool WindowsDialogs::PrinterSetup(PrinterChoice& printer) {
-    PRINTDLGA pd{};
+    PRINTDLGW pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = ::GetActiveWindow();
     pd.Flags = PD_PRINTSETUP;
@@ -209,14 +229,12 @@ bool WindowsDialogs::PrinterSetup(PrinterChoice& printer) {
         pd.hDevNames = MakeDevNames(printer.device);
         pd.hDevMode = MakeGlobal(printer.devMode);
     }
-    BOOL ok = ::PrintDlgA(&pd);
+    BOOL ok = ::PrintDlgW(&pd);
     if (ok && pd.hDevNames) {
-        const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
-        printer.device = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
-        ::GlobalUnlock(pd.hDevNames);
+        printer.device = DeviceOf(pd.hDevNames);
         printer.devMode.clear();
         if (pd.hDevMode) {
-            const auto* dm = static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode));
+            const auto* dm = static_cast<const DEVMODEW*>(::GlobalLock(pd.hDevMode));
             printer.devMode.assign(reinterpret_cast<const char*>(dm),
                                    static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra);
             ::GlobalUnlock(pd.hDevMode);
@@ -228,7 +246,7 @@ bool WindowsDialogs::PrinterSetup(PrinterChoice& printer) {
 }
 
 bool WindowsDialogs::PrintDialog(PrintRequest& request) {
-    PRINTDLGA pd{};
+    PRINTDLGW pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = ::GetActiveWindow();
     // Copies and collation come back in nCopies and PD_COLLATE: the program prints each copy
@@ -245,7 +263,7 @@ bool WindowsDialogs::PrintDialog(PrintRequest& request) {
         pd.hDevNames = MakeDevNames(request.printer.device);
         pd.hDevMode = MakeGlobal(request.printer.devMode);
     }
-    const BOOL ok = ::PrintDlgA(&pd);
+    const BOOL ok = ::PrintDlgW(&pd);
     const DWORD error = ok ? 0 : ::CommDlgExtendedError();
     if (ok) {
         request.copies = std::max<int>(pd.nCopies, 1);
@@ -256,14 +274,10 @@ bool WindowsDialogs::PrintDialog(PrintRequest& request) {
         } else {
             request.fromPage = request.toPage = 0;
         }
-        if (pd.hDevNames) {
-            const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
-            request.printer.device = reinterpret_cast<const char*>(names) + names->wDeviceOffset;
-            ::GlobalUnlock(pd.hDevNames);
-        }
+        if (pd.hDevNames) request.printer.device = DeviceOf(pd.hDevNames);
         request.printer.devMode.clear();
         if (pd.hDevMode) {
-            const auto* dm = static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode));
+            const auto* dm = static_cast<const DEVMODEW*>(::GlobalLock(pd.hDevMode));
             request.printer.devMode.assign(reinterpret_cast<const char*>(dm),
                                            static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra);
             // A driver that keeps the copies in its settings has them there instead.
@@ -329,8 +343,9 @@ void FitPrompt(HWND dlg, const std::string& prompt) {
     RECT need = r;
     HDC dc = ::GetDC(label);
     HGDIOBJ old =
-        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
-    ::DrawTextA(dc, prompt.c_str(), static_cast<int>(prompt.size()), &need,
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    const std::wstring text = ToUtf16(prompt);
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
                 DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     ::SelectObject(dc, old);
     ::ReleaseDC(label, dc);
@@ -355,7 +370,7 @@ void CenterOnOwner(HWND dlg) {
     ::GetWindowRect(dlg, &d);
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    ::GetMonitorInfoA(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi);
+    ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi);
     const RECT& work = mi.rcWork;
     const int w = d.right - d.left, h = d.bottom - d.top;
     int x = o.left + (o.right - o.left - w) / 2;
@@ -366,22 +381,23 @@ void CenterOnOwner(HWND dlg) {
 }
 
 INT_PTR CALLBACK InputProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* st = reinterpret_cast<InputState*>(::GetWindowLongPtrA(dlg, DWLP_USER));
+    auto* st = reinterpret_cast<InputState*>(::GetWindowLongPtrW(dlg, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG: {
-        ::SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        ::SetWindowLongPtrW(dlg, DWLP_USER, lp);
         st = reinterpret_cast<InputState*>(lp);
-        ::SetWindowTextA(dlg, st->caption.c_str());
-        ::SetDlgItemTextA(dlg, kPromptId, st->prompt.c_str());
-        ::SetDlgItemTextA(dlg, IDOK, "OK");
-        ::SetDlgItemTextA(dlg, IDCANCEL, "Cancel");
+        ::SetWindowTextW(dlg, ToUtf16(st->caption).c_str());
+        ::SetDlgItemTextW(dlg, kPromptId, ToUtf16(st->prompt).c_str());
+        ::SetDlgItemTextW(dlg, IDOK, L"OK");
+        ::SetDlgItemTextW(dlg, IDCANCEL, L"Cancel");
         HWND edit = ::GetDlgItem(dlg, kEditId);
+        // The limit counts characters as the edit field does: UTF-16 units.
         if (st->maxLength > 0)
-            ::SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(st->maxLength), 0);
-        ::SetWindowTextA(edit, st->text.c_str());
+            ::SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(st->maxLength), 0);
+        ::SetWindowTextW(edit, ToUtf16(st->text).c_str());
         FitPrompt(dlg, st->prompt);
         CenterOnOwner(dlg);
-        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
         ::SetFocus(edit);
         return FALSE; // the focus is set
     }
@@ -408,8 +424,8 @@ std::optional<std::string> WindowsDialogs::InputBox(const std::string& caption,
                                                     const std::string& initial, int maxLength) {
     std::vector<WORD> t = InputTemplate();
     InputState st{caption, prompt, initial, maxLength};
-    INT_PTR r = ::DialogBoxIndirectParamA(
-        App().InstanceHandle(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), ::GetActiveWindow(),
+    INT_PTR r = ::DialogBoxIndirectParamW(
+        App().InstanceHandle(), reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), ::GetActiveWindow(),
         InputProc, reinterpret_cast<LPARAM>(&st));
     if (r != IDOK) return std::nullopt;
     return st.text;

@@ -76,7 +76,7 @@ Dialogs& dialogs();
 // Installs d (not owned); nullptr puts the real dialogs back.
 void SetDialogs(Dialogs* d);
 
-// The real dialogs (comdlg32, MessageBoxA, an input box of our own). Owner: the active window.
+// The real dialogs (comdlg32, MessageBoxW, an input box of our own). Owner: the active window.
 class WindowsDialogs : public Dialogs {
 public:
     MsgResult MessageDlg(const std::string& text, const std::string& caption, MsgType type,

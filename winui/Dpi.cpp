@@ -16,7 +16,7 @@ struct DpiFunctions {
     BOOL(WINAPI* adjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
 
     DpiFunctions() {
-        HMODULE user32 = ::GetModuleHandleA("user32.dll");
+        HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
         if (!user32) return;
         Find(user32, "GetDpiForWindow", getDpiForWindow);
         Find(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
@@ -84,11 +84,11 @@ HFONT DefaultGuiFont(int dpi) {
     static auto* fonts = new std::map<int, HFONT>; // lives as long as the program
     HFONT& font = (*fonts)[dpi];
     if (!font) {
-        LOGFONTA lf{};
-        ::GetObjectA(stock, sizeof lf, &lf);
+        LOGFONTW lf{};
+        ::GetObjectW(stock, sizeof lf, &lf);
         lf.lfHeight = Rescale(lf.lfHeight, SystemDpi(), dpi);
         lf.lfWidth = 0;
-        font = ::CreateFontIndirectA(&lf);
+        font = ::CreateFontIndirectW(&lf);
         if (!font) return stock;
     }
     return font;
@@ -117,19 +117,19 @@ int PictureResource(int baseId, int dpi) {
     }
 }
 
-HBITMAP LoadPicture(const char* resource, int dpi) {
-    auto load = [](const char* name) {
+HBITMAP LoadPicture(const wchar_t* resource, int dpi) {
+    auto load = [](const wchar_t* name) {
         return static_cast<HBITMAP>(
-            ::LoadImageA(App().InstanceHandle(), name, IMAGE_BITMAP, 0, 0, 0));
+            ::LoadImageW(App().InstanceHandle(), name, IMAGE_BITMAP, 0, 0, 0));
     };
     if (!IS_INTRESOURCE(resource)) return load(resource);
     const int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(resource));
-    if (HBITMAP scaled = load(MAKEINTRESOURCEA(PictureResource(id, dpi)))) return scaled;
+    if (HBITMAP scaled = load(MAKEINTRESOURCEW(PictureResource(id, dpi)))) return scaled;
     return load(resource);
 }
 
 static HICON IconAt(int iconId, int size) {
-    return static_cast<HICON>(::LoadImageA(App().InstanceHandle(), MAKEINTRESOURCEA(iconId),
+    return static_cast<HICON>(::LoadImageW(App().InstanceHandle(), MAKEINTRESOURCEW(iconId),
                                            IMAGE_ICON, size, size, LR_SHARED));
 }
 

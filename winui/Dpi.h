@@ -49,7 +49,7 @@ int PictureResource(int baseId, int dpi);
 
 // A BITMAP resource of the program as drawn for dpi: for a numbered resource the picture of
 // PictureResource (the 100 % one where that is missing), else the named one. nullptr when missing.
-HBITMAP LoadPicture(const char* resource, int dpi);
+HBITMAP LoadPicture(const wchar_t* resource, int dpi);
 
 // The icon at the size the system shows small icons at dpi (16 at 96 DPI): LoadImage from the
 // program's resources, shared, so never destroyed.

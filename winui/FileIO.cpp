@@ -1,6 +1,7 @@
 #include "winui/FileIO.h"
 
 #include "core/Error.h"
+#include "winui/Utf16.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -36,14 +37,6 @@ DWORD LastError(DWORD fallback) {
         core::Format("Cannot open file \"%s\". %s", path.c_str(), SystemErrorText(code).c_str()));
 }
 
-std::wstring Widen(const std::string& s) {
-    if (s.empty()) return {};
-    int n = ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
 bool StartsWith(const std::wstring& s, const wchar_t* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
@@ -71,7 +64,7 @@ bool Refused(const std::wstring& path) {
 // (a temporary file beside it), is too long for the plain form (a folder path may not pass
 // MAX_PATH - 12 there either).
 std::wstring SystemPath(const std::string& path) {
-    std::wstring w = Widen(path);
+    std::wstring w = ToUtf16(path);
     if (w.empty() || StartsWith(w, L"\\\\?\\") || StartsWith(w, L"\\\\.\\")) return w;
     DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
     if (n) {
@@ -236,12 +229,13 @@ bool WriteInOneStep(const std::string& path, const std::string& data, bool repla
 } // namespace
 
 std::string SystemErrorText(unsigned long code) {
-    char* buf = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
-    std::string text = n && buf ? std::string(buf, n) : "System error " + std::to_string(code);
-    if (buf) LocalFree(buf);
+    wchar_t* buf = nullptr;
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    std::string text =
+        n && buf ? ToUtf8(std::wstring_view(buf, n)) : "System error " + std::to_string(code);
+    if (buf) ::LocalFree(buf);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
         text.pop_back();
     return text;
@@ -249,6 +243,16 @@ std::string SystemErrorText(unsigned long code) {
 
 bool FileExists(const std::string& path) {
     return StampOf(path).exists;
+}
+
+std::string FullPath(const std::string& path) {
+    const std::wstring name = ToUtf16(path);
+    const DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD n = ::GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (n == 0 || n >= size) return path;
+    return ToUtf8(std::wstring_view(full.data(), n));
 }
 
 std::string DefaultListFolder(const std::string& programFolder, const std::string& listName) {
@@ -270,10 +274,10 @@ std::string DefaultListFolder(const std::string& programFolder, const std::strin
     }
     // A probe left by a program that was killed just then is no reason to move the list.
     if (!code || code == ERROR_FILE_EXISTS) return programFolder;
-    char documents[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
+    wchar_t documents[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
         return programFolder;
-    std::string folder = documents;
+    std::string folder = ToUtf8(documents);
     if (folder.empty()) return programFolder;
     if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
     return folder;
@@ -293,12 +297,12 @@ bool MakeFolders(const std::string& folder) {
 }
 
 std::string LocalAppDataFolder() {
-    char folder[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
                                   folder)) ||
         !folder[0])
         return {};
-    std::string path = folder;
+    std::string path = ToUtf8(folder);
     if (path.back() != '\\' && path.back() != '/') path += '\\';
     return path;
 }

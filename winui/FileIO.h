@@ -55,6 +55,9 @@ void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook);
 void SetPathLimitForTests(bool on);
 
 bool FileExists(const std::string& path);
+// The path made absolute (from the current folder), whatever its length; the path as it is when
+// the system cannot say.
+std::string FullPath(const std::string& path);
 // Removes the file; true when no file of that name is left.
 bool RemoveFile(const std::string& path);
 // Gives the file another name (in any folder of the same drive), never over an existing file;

@@ -5,6 +5,7 @@
 #include "winui/Control.h"
 #include "winui/Dpi.h"
 #include "winui/Menu.h"
+#include "winui/Utf16.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +16,7 @@
 namespace winui {
 
 namespace {
-const char kFormClass[] = "WinuiForm";
+const wchar_t kFormClass[] = L"WinuiForm";
 // The hook of each hooked window, looked up at every message the window gets: kept here rather
 // than in a window property, which costs a round trip to the window server under Wine.
 std::unordered_map<HWND, WindowProcHook*>& Hooks() {
@@ -33,10 +34,10 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
-bool IsClass(HWND hwnd, const char* name) {
-    char cls[32] = {};
-    ::GetClassNameA(hwnd, cls, sizeof cls);
-    return lstrcmpiA(cls, name) == 0;
+bool IsClass(HWND hwnd, const wchar_t* name) {
+    wchar_t cls[32] = {};
+    ::GetClassNameW(hwnd, cls, 32);
+    return ::lstrcmpiW(cls, name) == 0;
 }
 
 // Every window inside `top`, its bounds in its parent scaled from one DPI to another and its font
@@ -47,14 +48,14 @@ void ScaleChildren(HWND top, int oldDpi, int newDpi) {
     auto scale = [&](LONG v) { return Rescale(static_cast<int>(v), oldDpi, newDpi); };
     for (HWND h : children) {
         HWND parent = ::GetParent(h);
-        if (IsClass(parent, "ComboBox")) continue;
+        if (IsClass(parent, L"ComboBox")) continue;
         RECT r{};
         ::GetWindowRect(h, &r);
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-        if (IsClass(h, "ComboBox")) {
+        if (IsClass(h, L"ComboBox")) {
             // The height a combo box is given includes its dropped-down list.
             RECT dropped{};
-            ::SendMessageA(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            ::SendMessageW(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
             if (dropped.bottom - dropped.top > r.bottom - r.top)
                 r.bottom = r.top + (dropped.bottom - dropped.top);
         }
@@ -77,7 +78,7 @@ BOOL CALLBACK DisableOthers(HWND hwnd, LPARAM lp) {
 
 Form::~Form() {
     if (hwnd_ && ::IsWindow(hwnd_)) {
-        ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         HWND h = hwnd_;
         hwnd_ = nullptr;
         ::DestroyWindow(h);
@@ -88,44 +89,44 @@ void Form::Create(const FormParams& p) {
     RegisterWindowClass(kFormClass, StaticWndProc);
     keyPreview_ = p.keyPreview;
     dialogKeys_ = p.dialogKeys;
-    HWND h = ::CreateWindowExA(p.exStyle, kFormClass, p.caption.c_str(), p.style & ~WS_VISIBLE,
-                               p.bounds.left, p.bounds.top, p.bounds.width, p.bounds.height,
-                               p.owner, nullptr, App().InstanceHandle(), this);
+    HWND h = ::CreateWindowExW(p.exStyle, kFormClass, ToUtf16(p.caption).c_str(),
+                               p.style & ~WS_VISIBLE, p.bounds.left, p.bounds.top, p.bounds.width,
+                               p.bounds.height, p.owner, nullptr, App().InstanceHandle(), this);
     if (!h) throw core::Error("Cannot create window \"" + p.caption + "\"");
     if (p.icon) {
-        ::SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(p.icon));
-        ::SendMessageA(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(p.icon));
+        ::SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(p.icon));
+        ::SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(p.icon));
     }
 }
 
 Form* Form::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
-    char cls[32] = {};
-    ::GetClassNameA(hwnd, cls, sizeof cls);
-    if (lstrcmpA(cls, kFormClass) != 0) return nullptr;
-    return reinterpret_cast<Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    wchar_t cls[32] = {};
+    ::GetClassNameW(hwnd, cls, 32);
+    if (::lstrcmpW(cls, kFormClass) != 0) return nullptr;
+    return reinterpret_cast<Form*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK Form::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
         auto* self = static_cast<Form*>(cs->lpCreateParams);
-        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->hwnd_ = hwnd;
     }
-    auto* self = reinterpret_cast<Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
+    auto* self = reinterpret_cast<Form*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
     LRESULT result = 0;
     Guard([&] { result = self->WndProc(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
-        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
     }
     return result;
 }
 
 LRESULT Form::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    return ::DefWindowProcA(hwnd_, msg, wp, lp);
+    return ::DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -196,7 +197,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_MENUCHAR:
         if (LRESULT r =
-                MenuItem::MenuChar(reinterpret_cast<HMENU>(lp), static_cast<char>(LOWORD(wp))))
+                MenuItem::MenuChar(reinterpret_cast<HMENU>(lp), static_cast<wchar_t>(LOWORD(wp))))
             return r;
         break;
     case WM_TIMER:
@@ -251,7 +252,7 @@ int Form::ShowModal() {
             modalResult_ = kModalCancel;
             break;
         }
-        BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
         if (r <= 0) { // WM_QUIT: leave it for the main loop
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             modalResult_ = kModalCancel;
@@ -259,7 +260,7 @@ int Form::ShowModal() {
         }
         if (!App().PreTranslate(msg)) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
     for (HWND h : state.disabled)
@@ -278,7 +279,7 @@ std::string Form::Caption() const {
 }
 
 void Form::SetCaption(const std::string& text) {
-    ::SetWindowTextA(hwnd_, text.c_str());
+    ::SetWindowTextW(hwnd_, ToUtf16(text).c_str());
 }
 
 Rect Form::Bounds() const {
@@ -314,7 +315,7 @@ void Form::KeepWithinReach() {
            static_cast<LONG>(std::clamp<int64_t>(top + height, INT_MIN, INT_MAX))};
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    if (!::GetMonitorInfoA(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    if (!::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
     const RECT& w = mi.rcWork;
     const int64_t across =
         std::min<int64_t>(left + width, w.right) - std::max<int64_t>(left, w.left);
@@ -349,7 +350,7 @@ SIZE Form::ClientSize() const {
 }
 
 void Form::Close() {
-    ::SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+    ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 bool Form::QueryClose() {
@@ -375,8 +376,8 @@ void Form::ApplyDpi(int dpi) {
 }
 
 void Form::SetClientSize(int width, int height) {
-    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_EXSTYLE));
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
     RECT r = WindowRectForClient({0, 0, width, height}, style, ::GetMenu(hwnd_) != nullptr, exStyle,
                                  dpi_);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
@@ -414,26 +415,26 @@ void WindowProcHook::Install(HWND hwnd) {
     Hooks()[hwnd] = this;
     hwnd_ = hwnd;
     previous_ = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticHookProc)));
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticHookProc)));
 }
 
 void WindowProcHook::Uninstall() {
     if (!hwnd_) return;
     if (::IsWindow(hwnd_) &&
-        ::GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticHookProc))
-        ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        ::GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&StaticHookProc))
+        ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
     if (auto it = Hooks().find(hwnd_); it != Hooks().end() && it->second == this) Hooks().erase(it);
     hwnd_ = nullptr;
 }
 
 LRESULT WindowProcHook::CallPrevious(UINT msg, WPARAM wp, LPARAM lp) {
-    return ::CallWindowProcA(previous_, hwnd_, msg, wp, lp);
+    return ::CallWindowProcW(previous_, hwnd_, msg, wp, lp);
 }
 
 LRESULT CALLBACK WindowProcHook::StaticHookProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto it = Hooks().find(hwnd);
     WindowProcHook* self = it == Hooks().end() ? nullptr : it->second;
-    if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
+    if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
     LRESULT result = 0;
     Guard([&] { result = self->HookProc(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {

@@ -149,8 +149,10 @@ private:
     int dpi_ = 96;
 };
 
-// Replaces a window's procedure (SetWindowLongPtrA GWLP_WNDPROC) with HookProc, keeping the
-// previous procedure to pass messages on with CallWindowProcA. One hook per window.
+// Replaces a window's procedure (SetWindowLongPtrW GWLP_WNDPROC) with HookProc, keeping the
+// previous procedure to pass messages on with CallWindowProcW. One hook per window. (The "W"
+// forms keep typed characters whole: an "A" procedure anywhere in the chain would turn those
+// outside the ANSI code page into "?".)
 class WindowProcHook {
 public:
     WindowProcHook() = default;

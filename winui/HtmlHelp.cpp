@@ -3,6 +3,7 @@
 #include "winui/Application.h"
 #include "winui/Form.h"
 #include "winui/SystemLibrary.h"
+#include "winui/Utf16.h"
 
 #include <htmlhelp.h>
 
@@ -17,12 +18,12 @@ HtmlHelpViewer& RealViewer() {
     return real;
 }
 
-using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 
-// hhctrl.ocx's HtmlHelpA, from the system folder only (never a file of that name beside the
+// hhctrl.ocx's HtmlHelpW, from the system folder only (never a file of that name beside the
 // program), loaded at the first call; nullptr when the library is missing.
 HtmlHelpProc LoadedViewer(bool load) {
-    static SystemFunction<HtmlHelpProc> viewer{L"hhctrl.ocx", "HtmlHelpA"};
+    static SystemFunction<HtmlHelpProc> viewer{L"hhctrl.ocx", "HtmlHelpW"};
     return load ? viewer.Get() : viewer.GetIfFound();
 }
 
@@ -37,7 +38,7 @@ void SetHelpViewer(HelpViewer* v) {
 }
 
 void HtmlHelpViewer::Call(HWND owner, const std::string& file, UINT command, DWORD_PTR data) {
-    if (HtmlHelpProc proc = LoadedViewer(true)) proc(owner, file.c_str(), command, data);
+    if (HtmlHelpProc proc = LoadedViewer(true)) proc(owner, ToUtf16(file).c_str(), command, data);
 }
 
 void HtmlHelpViewer::CloseAll() {

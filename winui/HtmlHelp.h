@@ -1,4 +1,4 @@
-// The HTML Help viewer behind the application's help requests: HtmlHelpA of hhctrl.ocx, loaded when
+// The HTML Help viewer behind the application's help requests: HtmlHelpW of hhctrl.ocx, loaded when
 // first needed, behind a seam tests can replace.
 #pragma once
 
@@ -9,7 +9,8 @@
 
 namespace winui {
 
-// One call of the viewer: HtmlHelpA(owner, file, command, data).
+// One call of the viewer: HtmlHelpW(owner, file, command, data), the file named in UTF-8 here. A
+// command whose data is a text takes it as UTF-16.
 class HelpViewer {
 public:
     virtual ~HelpViewer() = default;
@@ -21,7 +22,7 @@ HelpViewer& helpViewer();
 // Installs v (not owned); nullptr puts the real viewer back.
 void SetHelpViewer(HelpViewer* v);
 
-// HtmlHelpA of hhctrl.ocx, loaded at the first call. Without the library nothing is shown.
+// HtmlHelpW of hhctrl.ocx, loaded at the first call. Without the library nothing is shown.
 class HtmlHelpViewer : public HelpViewer {
 public:
     void Call(HWND owner, const std::string& file, UINT command, DWORD_PTR data) override;

@@ -1,8 +1,8 @@
 #include "winui/Menu.h"
 
 #include "winui/Application.h"
+#include "winui/Utf16.h"
 
-#include <cctype>
 #include <unordered_map>
 
 namespace winui {
@@ -45,17 +45,19 @@ MenuItem* MenuItem::FromCommandId(UINT id) {
     return it == Registry().end() ? nullptr : it->second;
 }
 
-LRESULT MenuItem::MenuChar(HMENU menu, char key) {
+LRESULT MenuItem::MenuChar(HMENU menu, wchar_t key) {
     // Every entry carries its item's command id: the first one tells whose menu this is.
-    MENUITEMINFOA first{};
+    MENUITEMINFOW first{};
     first.cbSize = sizeof first;
     first.fMask = MIIM_ID;
-    if (!menu || !::GetMenuItemInfoA(menu, 0, TRUE, &first)) return 0;
+    if (!menu || !::GetMenuItemInfoW(menu, 0, TRUE, &first)) return 0;
     MenuItem* item = FromCommandId(first.wID);
     MenuItem* owner = item ? item->parent_ : nullptr;
     if (!owner || owner->submenu_ != menu) return 0;
-    auto lower = [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Letters of any script, in lower case as the system folds them.
+    auto lower = [](wchar_t c) {
+        ::CharLowerBuffW(&c, 1);
+        return c;
     };
     std::vector<WORD> matches;
     int highlighted = -1;
@@ -64,7 +66,7 @@ LRESULT MenuItem::MenuChar(HMENU menu, char key) {
         if (!sib->p_.visible) continue;
         const std::string& caption = sib->p_.caption;
         if (caption != "-" && !caption.empty() && caption.find('&') == std::string::npos &&
-            lower(caption[0]) == lower(key))
+            lower(ToUtf16(caption)[0]) == lower(key))
             matches.push_back(pos);
         if (::GetMenuState(menu, pos, MF_BYPOSITION) & MF_HILITE) highlighted = pos;
         ++pos;
@@ -127,7 +129,7 @@ std::string MenuItem::MenuText() const {
 
 namespace {
 // Fills mii with an item's type, state, text (and id and submenu when `full`).
-void Describe(const MenuItem& item, MENUITEMINFOA& mii, std::string& text, bool full) {
+void Describe(const MenuItem& item, MENUITEMINFOW& mii, std::wstring& text, bool full) {
     mii = {};
     mii.cbSize = sizeof mii;
     mii.fMask = MIIM_FTYPE | MIIM_STATE;
@@ -136,7 +138,7 @@ void Describe(const MenuItem& item, MENUITEMINFOA& mii, std::string& text, bool 
     } else {
         mii.fMask |= MIIM_STRING;
         mii.fType = MFT_STRING | (item.RadioItem() ? MFT_RADIOCHECK : 0);
-        text = item.MenuText();
+        text = ToUtf16(item.MenuText());
         mii.dwTypeData = text.data();
         mii.cch = static_cast<UINT>(text.size());
     }
@@ -158,10 +160,10 @@ void MenuItem::RebuildSubMenu() {
     UINT pos = 0;
     for (const auto& item : items_) {
         if (!item->p_.visible) continue;
-        MENUITEMINFOA mii;
-        std::string text;
+        MENUITEMINFOW mii;
+        std::wstring text;
         Describe(*item, mii, text, true);
-        ::InsertMenuItemA(submenu_, pos++, TRUE, &mii);
+        ::InsertMenuItemW(submenu_, pos++, TRUE, &mii);
     }
     RefreshMenuBar();
 }
@@ -169,10 +171,10 @@ void MenuItem::RebuildSubMenu() {
 void MenuItem::UpdateEntry() {
     HMENU pm = ParentMenu();
     if (pm && p_.visible) {
-        MENUITEMINFOA mii;
-        std::string text;
+        MENUITEMINFOW mii;
+        std::wstring text;
         Describe(*this, mii, text, false);
-        ::SetMenuItemInfoA(pm, static_cast<UINT>(VisiblePosition()), TRUE, &mii);
+        ::SetMenuItemInfoW(pm, static_cast<UINT>(VisiblePosition()), TRUE, &mii);
     }
     RefreshMenuBar();
 }
@@ -259,7 +261,7 @@ MenuItem* PopupMenu::Popup(HWND owner, POINT pt) {
     UINT cmd = static_cast<UINT>(
         ::TrackPopupMenu(Handle(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
                          pt.x, pt.y, 0, owner, nullptr));
-    ::PostMessageA(owner, WM_NULL, 0, 0);
+    ::PostMessageW(owner, WM_NULL, 0, 0);
     MenuItem* item = cmd ? Find(cmd) : nullptr;
     if (item) item->Click();
     return item;

@@ -76,7 +76,7 @@ public:
     // The answer to WM_MENUCHAR for a key pressed in one of our menus that matched no "&"
     // letter: the items without one answer to their first letter, a single one is chosen, several
     // are stepped through. 0 (MNC_IGNORE) when nothing matches or the menu is not ours.
-    static LRESULT MenuChar(HMENU menu, char key);
+    static LRESULT MenuChar(HMENU menu, wchar_t key);
 
 protected:
     void RebuildSubMenu(); // puts the visible sub-items into the submenu, in order

@@ -2,6 +2,7 @@
 
 #include "winui/Application.h"
 #include "winui/DialogTemplate.h"
+#include "winui/Utf16.h"
 
 #include <vector>
 
@@ -34,11 +35,7 @@ std::vector<WORD> ProgressTemplate() {
 }
 
 void SetItemText(HWND dlg, int id, const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<size_t>(
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                              static_cast<int>(wide.size()))));
-    ::SetDlgItemTextW(dlg, id, wide.c_str());
+    ::SetDlgItemTextW(dlg, id, ToUtf16(text).c_str());
 }
 
 // Over the middle of its owner when the owner is on the screen.
@@ -58,13 +55,13 @@ PrintProgress::PrintProgress(HWND owner, const std::string& caption, const std::
                              int delayMs)
     : owner_(owner), showAt_(::GetTickCount() + static_cast<DWORD>(delayMs > 0 ? delayMs : 0)) {
     std::vector<WORD> t = ProgressTemplate();
-    dlg_ = ::CreateDialogIndirectParamA(App().InstanceHandle(),
-                                        reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner,
+    dlg_ = ::CreateDialogIndirectParamW(App().InstanceHandle(),
+                                        reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), owner,
                                         &PrintProgress::DialogProc, reinterpret_cast<LPARAM>(this));
     if (dlg_) {
-        ::SetWindowTextA(dlg_, caption.c_str());
-        ::SetDlgItemTextA(dlg_, kWhatId, what.c_str());
-        ::SetDlgItemTextA(dlg_, IDCANCEL, "Cancel");
+        ::SetWindowTextW(dlg_, ToUtf16(caption).c_str());
+        SetItemText(dlg_, kWhatId, what);
+        ::SetDlgItemTextW(dlg_, IDCANCEL, L"Cancel");
         // The note's line takes room only once there is a note.
         ::ShowWindow(::GetDlgItem(dlg_, kNoteId), SW_HIDE);
         CenterOn(dlg_, owner);
@@ -117,7 +114,7 @@ void PrintProgress::Cancel(const std::string& note) {
 void PrintProgress::MarkCancelled() {
     cancelled_ = true;
     ::EnableWindow(::GetDlgItem(dlg_, IDCANCEL), FALSE);
-    ::SetDlgItemTextA(dlg_, kStatusId, "Cancelling...");
+    ::SetDlgItemTextW(dlg_, kStatusId, L"Cancelling...");
 }
 
 void PrintProgress::ShowNow() {
@@ -129,26 +126,26 @@ bool PrintProgress::KeepGoing() {
     if (dlg_ && !::IsWindowVisible(dlg_) && static_cast<int>(::GetTickCount() - showAt_) >= 0)
         ShowNow();
     MSG msg;
-    while (!cancelled_ && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (!cancelled_ && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // The program is ending: the job stops, and the loop gets the request back.
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             cancelled_ = true;
             break;
         }
-        if (dlg_ && ::IsDialogMessageA(dlg_, &msg)) continue;
+        if (dlg_ && ::IsDialogMessageW(dlg_, &msg)) continue;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     return !cancelled_;
 }
 
 INT_PTR CALLBACK PrintProgress::DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
-        ::SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        ::SetWindowLongPtrW(dlg, DWLP_USER, lp);
         return TRUE;
     }
-    auto* self = reinterpret_cast<PrintProgress*>(::GetWindowLongPtrA(dlg, DWLP_USER));
+    auto* self = reinterpret_cast<PrintProgress*>(::GetWindowLongPtrW(dlg, DWLP_USER));
     if (self && msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
         // (The close box and Escape come as IDCANCEL too.)
         self->MarkCancelled();

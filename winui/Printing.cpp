@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "winui/FileIO.h"
 #include "winui/SystemLibrary.h"
+#include "winui/Utf16.h"
 
 #include <winspool.h>
 
@@ -74,10 +75,10 @@ void PrintChildren(HWND parent, HDC dc) {
         // The frame first, the window's origin at its top-left corner; then the client area with
         // the origin at its own corner, so it looks the same whatever the frame did to the DC.
         ::SetViewportOrgEx(dc, org.x + w.left, org.y + w.top, nullptr);
-        ::SendMessageA(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
+        ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
         ::SetViewportOrgEx(dc, org.x + client.left, org.y + client.top, nullptr);
         ::IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
-        ::SendMessageA(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
         PrintChildren(child, dc);
         ::RestoreDC(dc, saved);
     }
@@ -92,7 +93,7 @@ std::unique_ptr<Bitmap> CaptureClient(HWND hwnd) {
     // The background of the window's own colour, in case a part of it paints nothing.
     RECT all{0, 0, picture->Width(), picture->Height()};
     ::FillRect(picture->Dc(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::SendMessageA(hwnd, WM_PRINT, reinterpret_cast<WPARAM>(picture->Dc()),
+    ::SendMessageW(hwnd, WM_PRINT, reinterpret_cast<WPARAM>(picture->Dc()),
                    PRF_CLIENT | PRF_ERASEBKGND);
     PrintChildren(hwnd, picture->Dc());
     return picture;
@@ -112,15 +113,15 @@ namespace {
 
 std::string DefaultPrinter() {
     // winspool.drv is not one of Windows' known DLLs: looked up in the system folder, not imported.
-    static SystemFunction<decltype(&::GetDefaultPrinterA)> getDefaultPrinter{L"winspool.drv",
-                                                                             "GetDefaultPrinterA"};
+    static SystemFunction<decltype(&::GetDefaultPrinterW)> getDefaultPrinter{L"winspool.drv",
+                                                                             "GetDefaultPrinterW"};
     DWORD size = 0;
     getDefaultPrinter(nullptr, &size);
     if (size == 0) return {};
-    std::string name(size, '\0');
+    std::wstring name(size, L'\0');
     if (!getDefaultPrinter(name.data(), &size)) return {};
-    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
-    return name;
+    name.resize(name.find(L'\0') == std::wstring::npos ? name.size() : name.find(L'\0'));
+    return ToUtf8(name);
 }
 
 [[noreturn]] void FailPrint(const std::string& device, DWORD code,
@@ -146,9 +147,9 @@ std::string NoPrinterText() {
 
 namespace {
 // The DEVMODE in `bytes` when they hold a whole one, else nullptr (the printer's own settings).
-const DEVMODEA* WholeDevMode(const std::string& bytes) {
-    if (bytes.size() < offsetof(DEVMODEA, dmFields) + sizeof(DWORD)) return nullptr;
-    const auto* dm = reinterpret_cast<const DEVMODEA*>(bytes.data());
+const DEVMODEW* WholeDevMode(const std::string& bytes) {
+    if (bytes.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return nullptr;
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(bytes.data());
     if (static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra > bytes.size()) return nullptr;
     return dm;
 }
@@ -165,22 +166,17 @@ PrintJob* currentJob = nullptr;
 std::string PrinterSettings(const std::string& device) {
     static SystemFunction<decltype(&::OpenPrinterW)> openPrinter{L"winspool.drv", "OpenPrinterW"};
     static SystemFunction<decltype(&::ClosePrinter)> closePrinter{L"winspool.drv", "ClosePrinter"};
-    // (The settings are kept in the form the print dialogs give them in.)
-    static SystemFunction<decltype(&::DocumentPropertiesA)> documentProperties{
-        L"winspool.drv", "DocumentPropertiesA"};
-    std::wstring name(device.size(), L'\0');
-    name.resize(static_cast<size_t>(
-        ::MultiByteToWideChar(CP_UTF8, 0, device.data(), static_cast<int>(device.size()),
-                              name.data(), static_cast<int>(name.size()))));
+    static SystemFunction<decltype(&::DocumentPropertiesW)> documentProperties{
+        L"winspool.drv", "DocumentPropertiesW"};
+    std::wstring name = ToUtf16(device);
     HANDLE printer = nullptr;
     if (!openPrinter(name.data(), &printer, nullptr)) return {};
     std::string settings;
-    char* deviceName = const_cast<char*>(device.c_str());
-    const LONG size = documentProperties(nullptr, printer, deviceName, nullptr, nullptr, 0);
+    const LONG size = documentProperties(nullptr, printer, name.data(), nullptr, nullptr, 0);
     if (size > 0) {
         settings.assign(static_cast<size_t>(size), '\0');
-        if (documentProperties(nullptr, printer, deviceName,
-                               reinterpret_cast<DEVMODEA*>(settings.data()), nullptr,
+        if (documentProperties(nullptr, printer, name.data(),
+                               reinterpret_cast<DEVMODEW*>(settings.data()), nullptr,
                                DM_OUT_BUFFER) != IDOK)
             settings.clear();
     }
@@ -194,7 +190,7 @@ int SettingsCopies(const PrinterChoice& printer) {
 }
 
 PrinterChoice WithCopies(PrinterChoice printer, int copies) {
-    auto* dm = const_cast<DEVMODEA*>(WholeDevMode(printer.devMode));
+    auto* dm = const_cast<DEVMODEW*>(WholeDevMode(printer.devMode));
     if (!HasCopyFields(dm)) return printer;
     dm->dmCopies = static_cast<short>(std::clamp(copies, 1, SHRT_MAX));
     dm->dmCollate = DMCOLLATE_FALSE;
@@ -208,7 +204,7 @@ PrintJob::PrintJob(const PrinterChoice& printer)
     // The program prints each copy itself.
     const std::string settings = WithCopies(printer, 1).devMode;
     ::SetLastError(0);
-    dc_ = ::CreateDCA("WINSPOOL", device_.c_str(), nullptr, WholeDevMode(settings));
+    dc_ = ::CreateDCW(L"WINSPOOL", ToUtf16(device_).c_str(), nullptr, WholeDevMode(settings));
     if (!dc_) FailPrint(device_, ::GetLastError(), "The printer is not available.");
 }
 
@@ -231,11 +227,12 @@ bool PrintJob::Begin(const std::string& docName, std::function<bool()> keepGoing
     keepGoing_ = std::move(keepGoing);
     currentJob = this;
     ::SetAbortProc(dc_, &PrintJob::AbortProc);
-    DOCINFOA doc{};
+    const std::wstring name = ToUtf16(docName);
+    DOCINFOW doc{};
     doc.cbSize = sizeof doc;
-    doc.lpszDocName = docName.c_str();
+    doc.lpszDocName = name.c_str();
     ::SetLastError(0);
-    if (::StartDocA(dc_, &doc) <= 0) {
+    if (::StartDocW(dc_, &doc) <= 0) {
         if (::GetLastError() == ERROR_CANCELLED) return false;
         FailPrint(device_, ::GetLastError());
     }
@@ -276,26 +273,22 @@ void PrintPicture(const PrinterChoice& printer, const std::string& docName, cons
     const std::string device = printer.device.empty() ? DefaultPrinter() : printer.device;
     if (device.empty()) throw core::Error(NoPrinterText());
     // Settings that do not hold a whole DEVMODE (the printer's own then) are not passed on.
-    const DEVMODEA* settings = nullptr;
-    if (printer.devMode.size() >= offsetof(DEVMODEA, dmFields)) {
-        const auto* dm = reinterpret_cast<const DEVMODEA*>(printer.devMode.data());
-        if (static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra <= printer.devMode.size())
-            settings = dm;
-    }
+    const DEVMODEW* settings = WholeDevMode(printer.devMode);
 
     ::SetLastError(0);
-    PrinterDc p{::CreateDCA("WINSPOOL", device.c_str(), nullptr, settings)};
+    PrinterDc p{::CreateDCW(L"WINSPOOL", ToUtf16(device).c_str(), nullptr, settings)};
     if (!p.dc) FailPrint(device, ::GetLastError(), "The printer is not available.");
 
     const SIZE size =
         PrintedSize(picture.Width(), picture.Height(), ::GetDeviceCaps(p.dc, LOGPIXELSX),
                     ::GetDeviceCaps(p.dc, LOGPIXELSY), screenPpi > 0 ? screenPpi : 96);
 
-    DOCINFOA doc{};
+    const std::wstring name = ToUtf16(docName);
+    DOCINFOW doc{};
     doc.cbSize = sizeof doc;
-    doc.lpszDocName = docName.c_str();
+    doc.lpszDocName = name.c_str();
     ::SetLastError(0);
-    if (::StartDocA(p.dc, &doc) <= 0) {
+    if (::StartDocW(p.dc, &doc) <= 0) {
         // A print to file whose name the user did not give: nothing to report.
         if (::GetLastError() == ERROR_CANCELLED) return;
         FailPrint(device, ::GetLastError());

@@ -1,5 +1,5 @@
-// A preferences file through the Windows profile functions (GetPrivateProfileStringA and
-// WritePrivateProfileStringA), so that what they do with other sections and lines holds.
+// A preferences file through the Windows profile functions (GetPrivateProfileStringW and
+// WritePrivateProfileStringW), so that what they do with other sections and lines holds.
 #pragma once
 
 #include "core/PrefsFile.h"

@@ -1,6 +1,8 @@
 #include "winui/RegistryStore.h"
 
-#include <cstring>
+#include "winui/Utf16.h"
+
+#include <cwchar>
 #include <vector>
 
 namespace winui {
@@ -24,41 +26,48 @@ private:
 };
 
 LONG CreateKey(const std::string& path, REGSAM access, HKEY* key) {
-    return ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             access, nullptr, key, nullptr);
+    return ::RegCreateKeyExW(HKEY_CURRENT_USER, ToUtf16(path).c_str(), 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, access, nullptr, key, nullptr);
+}
+
+LONG OpenKey(const std::string& path, REGSAM access, HKEY* key) {
+    return ::RegOpenKeyExW(HKEY_CURRENT_USER, ToUtf16(path).c_str(), 0, access, key);
 }
 
 // A value with its type, or nothing when it is missing.
-std::optional<core::RawValue> QueryValue(HKEY key, const char* name) {
+std::optional<core::RawValue> QueryValue(HKEY key, const std::string& valueName) {
+    const std::wstring name = ToUtf16(valueName);
     DWORD type = 0;
     DWORD size = 0;
-    if (::RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
 
     core::RawValue value;
     switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ: {
-        // The value may change between the two calls; ask again while it grows.
-        std::vector<char> buf;
+        // The value may change between the two calls; ask again while it grows. The size is in
+        // bytes: an odd last byte is no character.
+        std::vector<wchar_t> buf;
         LONG rc;
         do {
-            buf.assign(size + 1, '\0');
-            size = static_cast<DWORD>(buf.size() - 1);
-            rc = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
-                                    &size);
+            buf.assign(size / sizeof(wchar_t) + 2, L'\0');
+            size = static_cast<DWORD>((buf.size() - 1) * sizeof(wchar_t));
+            rc = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                    reinterpret_cast<BYTE*>(buf.data()), &size);
         } while (rc == ERROR_MORE_DATA);
         if (rc != ERROR_SUCCESS) return std::nullopt;
         value.type = core::RawValue::Type::String;
         // Up to the first zero: stored text may or may not carry its terminator.
-        value.text.assign(buf.data(), ::strnlen(buf.data(), size));
+        const size_t chars = size / sizeof(wchar_t);
+        value.text = ToUtf8(std::wstring_view(buf.data(), ::wcsnlen(buf.data(), chars)));
         break;
     }
     case REG_DWORD: {
         DWORD dword = 0;
         size = sizeof dword;
-        if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&dword), &size) !=
-                ERROR_SUCCESS ||
+        if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&dword),
+                               &size) != ERROR_SUCCESS ||
             type != REG_DWORD)
             return std::nullopt;
         value.type = core::RawValue::Type::Dword;
@@ -86,8 +95,7 @@ RegistryStore::~RegistryStore() {
 
 HKEY RegistryStore::ReadKey() {
     if (!key_) {
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
+        if (OpenKey(path_, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
     }
     return key_;
 }
@@ -106,12 +114,12 @@ HKEY RegistryStore::WriteKey() {
 std::optional<core::RawValue> RegistryStore::Query(const std::string& name) {
     HKEY key = ReadKey();
     if (!key) return std::nullopt;
-    return QueryValue(key, name.c_str());
+    return QueryValue(key, name);
 }
 
 LONG RegistryStore::SetValue(HKEY key, const std::string& name, DWORD type, const BYTE* data,
                              DWORD size) {
-    return ::RegSetValueExA(key, name.c_str(), 0, type, data, size);
+    return ::RegSetValueExW(key, ToUtf16(name).c_str(), 0, type, data, size);
 }
 
 void RegistryStore::Put(const std::string& name, DWORD type, const BYTE* data, DWORD size) {
@@ -121,8 +129,9 @@ void RegistryStore::Put(const std::string& name, DWORD type, const BYTE* data, D
 }
 
 void RegistryStore::PutString(const std::string& name, const std::string& text) {
-    Put(name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-        static_cast<DWORD>(text.size() + 1));
+    const std::wstring wide = ToUtf16(text);
+    Put(name, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 void RegistryStore::PutDword(const std::string& name, uint32_t value) {
@@ -136,12 +145,13 @@ std::string AutoRunCommand(const std::string& exePath) {
 }
 
 void WriteAutoRunValue(const char* runKey, const std::string& exePath) {
-    const std::string command = AutoRunCommand(exePath);
+    const std::wstring command = ToUtf16(AutoRunCommand(exePath));
     KeyHandle key;
     if (CreateKey(runKey, KEY_SET_VALUE, key.Out()) != ERROR_SUCCESS ||
-        ::RegSetValueExA(key.get(), kAutoRunValue, 0, REG_SZ,
+        ::RegSetValueExW(key.get(), ToUtf16(kAutoRunValue).c_str(), 0, REG_SZ,
                          reinterpret_cast<const BYTE*>(command.c_str()),
-                         static_cast<DWORD>(command.size() + 1)) != ERROR_SUCCESS)
+                         static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) !=
+            ERROR_SUCCESS)
         throw core::SetDataFailed(kAutoRunValue);
 }
 
@@ -154,8 +164,8 @@ void DeleteAutoRun() {
     bool failed = false;
     for (const char* runKey : kRunKeys) {
         KeyHandle key;
-        LONG r = ::RegOpenKeyExA(HKEY_CURRENT_USER, runKey, 0, KEY_SET_VALUE, key.Out());
-        if (r == ERROR_SUCCESS) r = ::RegDeleteValueA(key.get(), kAutoRunValue);
+        LONG r = OpenKey(runKey, KEY_SET_VALUE, key.Out());
+        if (r == ERROR_SUCCESS) r = ::RegDeleteValueW(key.get(), ToUtf16(kAutoRunValue).c_str());
         if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) failed = true;
     }
     if (failed) throw core::Error(std::string("Failed to delete value '") + kAutoRunValue + "'");
@@ -163,8 +173,7 @@ void DeleteAutoRun() {
 
 bool AutoRunMissingOrEmpty(const char* runKey) {
     KeyHandle key;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, runKey, 0, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS)
-        return true;
+    if (OpenKey(runKey, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS) return true;
     std::optional<core::RawValue> value = QueryValue(key.get(), kAutoRunValue);
     // A value of another type counts as holding something: it is left alone.
     return !value || (value->type == core::RawValue::Type::String && value->text.empty());

@@ -11,7 +11,8 @@ namespace winui {
 
 // The values of one section, HKEY_CURRENT_USER\<key>\<section>. Making the store creates <key>
 // when it is missing; the section itself is created by the first write. Reading a missing
-// section gives the defaults. Nothing is ever deleted. ANSI registry functions throughout.
+// section gives the defaults. Nothing is ever deleted. Names and texts are UTF-8 here and
+// Unicode in the registry, where every value an older version wrote reads as before.
 class RegistryStore : public core::SettingsStore {
 public:
     static constexpr const char* kKey = "Software\\Quenby Software";
@@ -30,7 +31,8 @@ protected:
     void PutString(const std::string& name, const std::string& text) override;
     void PutDword(const std::string& name, uint32_t value) override;
 
-    // Every write goes through here (RegSetValueExA); tests override it to make a write fail.
+    // Every write goes through here (RegSetValueExW: name in UTF-8, data as stored); tests
+    // override it to make a write fail.
     virtual LONG SetValue(HKEY key, const std::string& name, DWORD type, const BYTE* data,
                           DWORD size);
 

@@ -1,5 +1,7 @@
 #include "winui/Shell.h"
 
+#include "winui/Utf16.h"
+
 #include <shellapi.h>
 
 namespace winui {
@@ -18,7 +20,7 @@ void SetShell(Shell* s) {
 }
 
 void WindowsShell::Open(HWND owner, const std::string& text) {
-    ::ShellExecuteA(owner, nullptr, text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(owner, nullptr, ToUtf16(text).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 } // namespace winui

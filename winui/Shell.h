@@ -1,4 +1,4 @@
-// Opening a text with its default action (ShellExecuteA), behind a seam tests can replace.
+// Opening a text with its default action (ShellExecuteW), behind a seam tests can replace.
 #pragma once
 
 #include "winui/Common.h"
@@ -16,7 +16,7 @@ public:
     virtual void Open(HWND owner, const std::string& text) = 0;
 };
 
-// The shell in use: ShellExecuteA unless a test set another.
+// The shell in use: ShellExecuteW unless a test set another.
 Shell& shell();
 // Installs s (not owned); nullptr puts the real shell back.
 void SetShell(Shell* s);

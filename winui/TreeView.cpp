@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/Forest.h"
 #include "winui/Application.h"
+#include "winui/Utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +63,7 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
     EnsureCommonControls();
     DWORD style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                   (p.showSelAlways ? TVS_SHOWSELALWAYS : 0) | (p.visible ? WS_VISIBLE : 0);
-    CreateControl(WC_TREEVIEWA, style, WS_EX_CLIENTEDGE, parent, p.bounds);
+    CreateControl(WC_TREEVIEWW, style, WS_EX_CLIENTEDGE, parent, p.bounds);
     SetIndent(p.indent);
     SetBackColor(p.backColor);
     changeTimer_.SetOwner(Handle());
@@ -78,7 +79,7 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
 
 LRESULT TreeView::Send(UINT msg, WPARAM wp, LPARAM lp) const {
     ++ownMessages_;
-    LRESULT r = ::SendMessageA(Handle(), msg, wp, lp);
+    LRESULT r = ::SendMessageW(Handle(), msg, wp, lp);
     --ownMessages_;
     return r;
 }
@@ -89,14 +90,14 @@ HTREEITEM TreeView::ToItem(Node n) {
 
 Node TreeView::ToNode(HTREEITEM h) const {
     if (!h || !Handle()) return nullptr;
-    TVITEMA item{};
+    TVITEMW item{};
     item.mask = TVIF_PARAM;
     item.hItem = h;
-    if (!Send(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    if (!Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
     return reinterpret_cast<Node>(item.lParam);
 }
 
-TreeView::Item* TreeView::ItemFromNotify(const TVITEMA& item) const {
+TreeView::Item* TreeView::ItemFromNotify(const TVITEMW& item) const {
     // Our items carry their node in lParam; a notification without it names the item only.
     if (item.lParam) return reinterpret_cast<Item*>(item.lParam);
     return ItemOf(ToNode(item.hItem));
@@ -471,14 +472,14 @@ void TreeView::RedrawOff() {
     Send(WM_SETREDRAW, FALSE);
     // Wine's tree view keeps WM_SETREDRAW to itself; the default handling also stops the frame
     // (the scroll bars) from being painted at every change.
-    hiddenForRedraw_ = (::GetWindowLongPtrA(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
-    if (hiddenForRedraw_) ::DefWindowProcA(Handle(), WM_SETREDRAW, FALSE, 0);
+    hiddenForRedraw_ = (::GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (hiddenForRedraw_) ::DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
 }
 
 void TreeView::RedrawOn() {
     redrawOff_ = false;
     Send(WM_SETREDRAW, TRUE); // the control lays out its rows
-    if (hiddenForRedraw_) ::DefWindowProcA(Handle(), WM_SETREDRAW, TRUE, 0);
+    if (hiddenForRedraw_) ::DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
     hiddenForRedraw_ = false;
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
@@ -486,16 +487,17 @@ void TreeView::RedrawOn() {
 HTREEITEM TreeView::InsertItem(Item* item, HTREEITEM after) {
     if (item->parent && !item->parent->handle) return nullptr; // the parent could not go in
     const bool expanded = item->expanded && item->first;
-    TVINSERTSTRUCTA ins{};
+    TVINSERTSTRUCTW ins{};
     ins.hParent = item->parent ? item->parent->handle : TVI_ROOT;
     ins.hInsertAfter = after;
     ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
-    ins.item.pszText = const_cast<char*>(item->text.c_str());
+    ToUtf16(item->text, wideText_); // the control keeps its own copy
+    ins.item.pszText = wideText_.data();
     ins.item.lParam = reinterpret_cast<LPARAM>(item);
     ins.item.state = (expanded ? TVIS_EXPANDED : 0) | (item->cut ? TVIS_CUT : 0);
     ins.item.stateMask = TVIS_EXPANDED | TVIS_CUT;
     item->handle =
-        reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+        reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     item->shownExpanded = expanded;
     item->shownCut = item->cut;
     item->textChanged = false;
@@ -546,20 +548,21 @@ void TreeView::SendChanges() {
         i->queued = false;
         if (!i->handle) continue;
         if (i->textChanged) {
-            TVITEMA tv{};
+            TVITEMW tv{};
             tv.mask = TVIF_TEXT;
             tv.hItem = i->handle;
-            tv.pszText = const_cast<char*>(i->text.c_str());
-            Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+            ToUtf16(i->text, wideText_);
+            tv.pszText = wideText_.data();
+            Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
             i->textChanged = false;
         }
         if (i->cut != i->shownCut) {
-            TVITEMA tv{};
+            TVITEMW tv{};
             tv.mask = TVIF_STATE;
             tv.hItem = i->handle;
             tv.state = i->cut ? TVIS_CUT : 0;
             tv.stateMask = TVIS_CUT;
-            Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+            Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
             i->shownCut = i->cut;
         }
         if (i->first && i->expanded != i->shownExpanded && ShownVisible(i)) ++shownChanges;
@@ -600,12 +603,12 @@ void TreeView::SendExpanded(Item* item, bool expanded) {
              reinterpret_cast<LPARAM>(item->handle));
     } else {
         // A row that is not shown needs only its mark.
-        TVITEMA tv{};
+        TVITEMW tv{};
         tv.mask = TVIF_STATE;
         tv.hItem = item->handle;
         tv.state = expanded ? TVIS_EXPANDED : 0;
         tv.stateMask = TVIS_EXPANDED;
-        Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+        Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
     }
     item->shownExpanded = expanded;
 }
@@ -719,12 +722,12 @@ void TreeView::StartChangeTimer() {
 // --- view ---
 
 int TreeView::Indent() const {
-    return static_cast<int>(::SendMessageA(Handle(), TVM_GETINDENT, 0, 0));
+    return static_cast<int>(::SendMessageW(Handle(), TVM_GETINDENT, 0, 0));
 }
 
 void TreeView::SetIndent(int pixels) {
     indent_ = pixels;
-    ::SendMessageA(Handle(), TVM_SETINDENT, pixels, 0);
+    ::SendMessageW(Handle(), TVM_SETINDENT, pixels, 0);
 }
 
 void TreeView::SetDpi(int dpi) {
@@ -735,12 +738,12 @@ void TreeView::SetDpi(int dpi) {
 }
 
 COLORREF TreeView::BackColor() const {
-    auto c = static_cast<COLORREF>(::SendMessageA(Handle(), TVM_GETBKCOLOR, 0, 0));
+    auto c = static_cast<COLORREF>(::SendMessageW(Handle(), TVM_GETBKCOLOR, 0, 0));
     return c == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_WINDOW) : c;
 }
 
 void TreeView::SetBackColor(COLORREF color) {
-    ::SendMessageA(Handle(), TVM_SETBKCOLOR, 0, static_cast<LPARAM>(color));
+    ::SendMessageW(Handle(), TVM_SETBKCOLOR, 0, static_cast<LPARAM>(color));
 }
 
 Node TreeView::TopItem() const {
@@ -820,16 +823,14 @@ Node TreeView::LastVisible() const {
 bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
     result = 0;
     switch (hdr->code) {
-    case TVN_SELCHANGEDA:
     case TVN_SELCHANGEDW:
         // The user (or the control on the user's behalf) moved the selection.
         if (ownMessages_ == 0)
-            selected_ = ItemFromNotify(reinterpret_cast<NMTREEVIEWA*>(hdr)->itemNew);
+            selected_ = ItemFromNotify(reinterpret_cast<NMTREEVIEWW*>(hdr)->itemNew);
         StartChangeTimer();
         return true;
-    case TVN_ITEMEXPANDEDA:
     case TVN_ITEMEXPANDEDW: {
-        auto* nm = reinterpret_cast<NMTREEVIEWA*>(hdr);
+        auto* nm = reinterpret_cast<NMTREEVIEWW*>(hdr);
         Item* item = ItemFromNotify(nm->itemNew);
         if (!item) return true;
         const bool expanded = (nm->action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND;
@@ -841,16 +842,13 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
         }
         return true;
     }
-    case TVN_DELETEITEMA:
     case TVN_DELETEITEMW:
         return true; // the records belong to the nodes, which we free ourselves
-    case TVN_BEGINLABELEDITA:
     case TVN_BEGINLABELEDITW:
         result = TRUE; // label editing is always refused: items are edited by the program
         return true;
-    case TVN_BEGINDRAGA:
     case TVN_BEGINDRAGW:
-        if (OnDragDrop) RunDrag(reinterpret_cast<NMTREEVIEWA*>(hdr)->itemNew.hItem);
+        if (OnDragDrop) RunDrag(reinterpret_cast<NMTREEVIEWW*>(hdr)->itemNew.hItem);
         return true;
     case NM_DBLCLK:
         Fire(OnDblClick);
@@ -920,7 +918,7 @@ void TreeView::RunDrag(HTREEITEM item) {
     POINT dropPoint{};
     MSG msg;
     while (::GetCapture() == hwnd) {
-        BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
         if (r <= 0) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -944,7 +942,7 @@ void TreeView::RunDrag(HTREEITEM item) {
         // of the tree, and the drop would move that one.
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
         if (msg.message == WM_PAINT && msg.hwnd == hwnd) PaintDragMark();
     }
     if (::GetCapture() == hwnd) ::ReleaseCapture();
@@ -996,7 +994,7 @@ void TreeView::EndDrag() {
     dragEndTimer_.SetEnabled(false);
     FinishedDrag drag = std::exchange(finishedDrag_, {});
     // After a drag the control marks the pressed item as a drop target: take the mark off.
-    ::SendMessageA(Handle(), TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    ::SendMessageW(Handle(), TVM_SELECTITEM, TVGN_DROPHILITE, 0);
     if (drag.dropped) Fire(OnDragDrop, ToNode(drag.item), drag.point);
 }
 

@@ -72,9 +72,9 @@ struct ItemDrawArgs {
 // user expanding, collapsing or selecting) comes back through its notifications.
 //
 // Nodes are the copy's own objects; a node's control item (ToItem) exists once the node has been
-// shown. Texts are ANSI. Records are owned by the tree: released when their node is removed, kept
-// when it is moved. A moved node is a new node (its sub-items stay the same nodes). Label editing
-// is always refused.
+// shown. Texts are UTF-8; the control is given each one in UTF-16 as it goes in or changes.
+// Records are owned by the tree: released when their node is removed, kept when it is moved. A
+// moved node is a new node (its sub-items stay the same nodes). Label editing is always refused.
 class TreeView : public Control, public core::ItemTree {
 public:
     TreeView();
@@ -201,7 +201,7 @@ private:
     // control's recursive delete could run out of stack, the deepest first.
     void DeleteDeepSlices(Item* root);
     void StartChangeTimer();
-    Item* ItemFromNotify(const TVITEMA& item) const;
+    Item* ItemFromNotify(const TVITEMW& item) const;
 
     LRESULT CustomDraw(NMTVCUSTOMDRAW* cd);
     void RunDrag(HTREEITEM item);
@@ -238,6 +238,7 @@ private:
     bool hiddenForRedraw_ = false; // the window was shown when drawing went off
     bool flushing_ = false;
     mutable int ownMessages_ = 0; // while above 0, the control's notifications echo our changes
+    std::wstring wideText_;       // a text on its way to the control (its storage reused)
 };
 
 } // namespace winui

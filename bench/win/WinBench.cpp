@@ -19,6 +19,7 @@
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 #include "winui/Shell.h"
+#include "winui/Utf16.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -385,9 +386,9 @@ public:
     size_t CopiedLength() override {
         size_t length = 0;
         if (!::OpenClipboard(nullptr)) return 0;
-        if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
-            if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
-                length = std::strlen(p);
+        if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(h))) {
+                length = winui::ToUtf8(p).size(); // in bytes of UTF-8, as the core counts
                 ::GlobalUnlock(h);
             }
         }
@@ -413,7 +414,7 @@ public:
         HBITMAP bmp = ::CreateCompatibleBitmap(screen, c.right, c.bottom);
         ::ReleaseDC(nullptr, screen);
         HGDIOBJ old = ::SelectObject(dc, bmp);
-        ::SendMessageA(form_->Tree.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+        ::SendMessageW(form_->Tree.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
                        PRF_CLIENT | PRF_ERASEBKGND);
         core::Node top = form_->Tree.TopItem();
         RECT r = form_->Tree.TextRect(top);
@@ -984,17 +985,17 @@ private:
 
 // Arguments: the list sizes (default 10000 100000). WINBENCH_COMMANDS in the environment runs only
 // the commands whose names contain it.
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+        sizes.push_back(static_cast<int>(std::wcstol(argv[i], nullptr, 10)));
     if (sizes.empty()) sizes = {10000, 100000};
 
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
     const std::string dir =
-        std::string(temp) + "tyvo-winbench-" + std::to_string(::GetCurrentProcessId()) + "\\";
-    std::filesystem::create_directories(dir);
+        winui::ToUtf8(temp) + "tyvo-winbench-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    std::filesystem::create_directories(winui::ToUtf16(dir));
 
     std::vector<Result> results;
     bool failed = false;
@@ -1006,7 +1007,7 @@ int main(int argc, char** argv) {
         failed = bench.Failed();
     }
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    std::filesystem::remove_all(winui::ToUtf16(dir), ec);
 
     std::printf("%-28s %8s %5s %12s %10s %8s\n", "command", "items", "runs", "median ms", "core ms",
                 "ratio");

@@ -20,14 +20,14 @@ namespace e2e {
 namespace {
 
 bool RunningUnderWine() {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 fs::path ThisProgramFolder() {
-    char buffer[MAX_PATH * 4];
-    DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    return fs::path(std::string(buffer, length)).parent_path();
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+    return fs::path(std::wstring(buffer, length)).parent_path();
 }
 
 std::string QuoteArgument(const std::string& argument) {
@@ -50,16 +50,28 @@ std::string QuoteArgument(const std::string& argument) {
 
 void PumpMessages() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 }
 
 HKEY OpenKey(HKEY root, const char* subKey, REGSAM access) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subKey, 0, access, &key) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(root, Wide(subKey).c_str(), 0, access, &key) != ERROR_SUCCESS) return nullptr;
     return key;
+}
+
+HKEY CreateUserKey(const char* subKey, REGSAM access) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(subKey).c_str(), 0, nullptr, 0, access, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+void DeleteUserTree(const char* subKey) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(subKey).c_str());
 }
 
 HKEY OpenUserKey(const char* subKey, REGSAM access) {
@@ -70,12 +82,31 @@ constexpr const char* BackupKey = "Software\\Tyvo end-to-end tests backup";
 
 } // namespace
 
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& utf16) {
+    if (utf16.empty()) return {};
+    const int size = static_cast<int>(utf16.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
 fs::path PathFromEnvironment(const char* name) {
     const char* text = std::getenv(name);
     if (!text || !*text) return {};
     std::string path = text;
     if (path[0] == '/' && RunningUnderWine()) path = "Z:" + path;
-    return fs::path(path);
+    return fs::path(Wide(path));
 }
 
 fs::path ProgramPath(const std::string& fileName) {
@@ -93,7 +124,7 @@ fs::path ProgramPath(const std::string& fileName) {
     for (const fs::path& folder : folders) {
         std::error_code error;
         if (fs::is_regular_file(folder / fileName, error)) return fs::absolute(folder / fileName);
-        tried += "\n  " + folder.string();
+        tried += "\n  " + Utf8(folder.wstring());
     }
     ADD_FAILURE() << fileName << " not found; looked in:" << tried;
     return {};
@@ -117,8 +148,8 @@ void PumpFor(milliseconds time) {
 
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
     path_ = fs::path(temp) /
             ("tyvo-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
     std::error_code error;
@@ -146,7 +177,7 @@ fs::path TempFolder::Stage(const std::string& programFileName) const {
 std::vector<std::string> TempFolder::Files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(path_))
-        names.push_back(fs::relative(entry.path(), path_).generic_string());
+        names.push_back(Utf8(fs::relative(entry.path(), path_).generic_wstring()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -154,8 +185,8 @@ std::vector<std::string> TempFolder::Files() const {
 // --- RegistrySandbox
 
 fs::path RecoveryFolder() {
-    char local[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
+    wchar_t local[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
         return {};
     return fs::path(local) / "Tyvo To-do List" / "Recovery";
 }
@@ -174,28 +205,27 @@ RegistrySandbox::RegistrySandbox() {
         fs::rename(folder, aside, ec);
         if (!ec) recoveryAside_ = aside;
     }
-    RegDeleteTreeA(HKEY_CURRENT_USER, BackupKey);
+    DeleteUserTree(BackupKey);
     if (HKEY maker = OpenUserKey(MakerKey, KEY_READ)) {
-        HKEY backup = nullptr;
-        RegCreateKeyExA(HKEY_CURRENT_USER, BackupKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &backup, nullptr);
-        makerKeySaved_ = backup && RegCopyTreeA(maker, nullptr, backup) == ERROR_SUCCESS;
+        HKEY backup = CreateUserKey(BackupKey, KEY_ALL_ACCESS);
+        makerKeySaved_ = backup && RegCopyTreeW(maker, nullptr, backup) == ERROR_SUCCESS;
         if (backup) RegCloseKey(backup);
         RegCloseKey(maker);
         EXPECT_TRUE(makerKeySaved_) << "could not back up HKCU\\" << MakerKey;
     }
-    RegDeleteTreeA(HKEY_CURRENT_USER, MakerKey);
+    DeleteUserTree(MakerKey);
+    const std::wstring runValue = Wide(RunValue);
     for (int i = 0; i < 2; ++i) {
         HKEY run = OpenUserKey(RunKeys[i], KEY_READ | KEY_SET_VALUE);
         if (!run) continue;
         SavedValue saved;
         DWORD size = 0;
-        if (RegQueryValueExA(run, RunValue, nullptr, &saved.type, nullptr, &size) ==
+        if (RegQueryValueExW(run, runValue.c_str(), nullptr, &saved.type, nullptr, &size) ==
             ERROR_SUCCESS) {
             saved.data.resize(size);
-            RegQueryValueExA(run, RunValue, nullptr, &saved.type, saved.data.data(), &size);
+            RegQueryValueExW(run, runValue.c_str(), nullptr, &saved.type, saved.data.data(), &size);
             runValues_[i] = saved;
-            RegDeleteValueA(run, RunValue);
+            RegDeleteValueW(run, runValue.c_str());
         }
         RegCloseKey(run);
     }
@@ -207,23 +237,23 @@ RegistrySandbox::~RegistrySandbox() {
         std::error_code ec;
         fs::rename(recoveryAside_, RecoveryFolder(), ec);
     }
-    RegDeleteTreeA(HKEY_CURRENT_USER, MakerKey);
+    DeleteUserTree(MakerKey);
     if (makerKeySaved_) {
-        HKEY maker = nullptr;
         HKEY backup = OpenUserKey(BackupKey, KEY_READ);
-        RegCreateKeyExA(HKEY_CURRENT_USER, MakerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &maker,
-                        nullptr);
-        if (backup && maker) RegCopyTreeA(backup, nullptr, maker);
+        HKEY maker = CreateUserKey(MakerKey, KEY_ALL_ACCESS);
+        if (backup && maker) RegCopyTreeW(backup, nullptr, maker);
         if (maker) RegCloseKey(maker);
         if (backup) RegCloseKey(backup);
-        RegDeleteTreeA(HKEY_CURRENT_USER, BackupKey);
+        DeleteUserTree(BackupKey);
     }
+    const std::wstring runValue = Wide(RunValue);
     for (int i = 0; i < 2; ++i) {
         HKEY run = OpenUserKey(RunKeys[i], KEY_SET_VALUE);
         if (!run) continue;
-        RegDeleteValueA(run, RunValue);
+        RegDeleteValueW(run, runValue.c_str());
         if (runValues_[i])
-            RegSetValueExA(run, RunValue, 0, runValues_[i]->type, runValues_[i]->data.data(),
+            RegSetValueExW(run, runValue.c_str(), 0, runValues_[i]->type,
+                           runValues_[i]->data.data(),
                            static_cast<DWORD>(runValues_[i]->data.size()));
         RegCloseKey(run);
     }
@@ -241,17 +271,20 @@ std::optional<std::string> RegistryValue(HKEY root, const char* subKey, const ch
     DWORD type = 0;
     DWORD size = 0;
     std::optional<std::string> text;
-    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-        std::vector<BYTE> data(size + 1);
-        RegQueryValueExA(key, name, nullptr, &type, data.data(), &size);
+    const std::wstring valueName = Wide(name);
+    if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<BYTE> data(size + sizeof(wchar_t));
+        RegQueryValueExW(key, valueName.c_str(), nullptr, &type, data.data(), &size);
         if (type == REG_DWORD && size == sizeof(DWORD)) {
             DWORD number;
             std::memcpy(&number, data.data(), sizeof number);
             text = std::to_string(number);
         } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
-            text = std::string(reinterpret_cast<const char*>(data.data()), size);
-            while (!text->empty() && text->back() == '\0')
-                text->pop_back();
+            std::wstring wide(reinterpret_cast<const wchar_t*>(data.data()),
+                              size / sizeof(wchar_t));
+            while (!wide.empty() && wide.back() == L'\0')
+                wide.pop_back();
+            text = Utf8(wide);
         }
     }
     RegCloseKey(key);
@@ -267,7 +300,10 @@ std::optional<std::string> RegistrySandbox::Value(const char* subKey, const char
 }
 
 void RegistrySandbox::SetSetting(const char* name, const std::string& text) {
-    SetRawSetting(name, REG_SZ, std::string(text.c_str(), text.size() + 1));
+    const std::wstring wide = Wide(text);
+    SetRawSetting(name, REG_SZ,
+                  std::string(reinterpret_cast<const char*>(wide.c_str()),
+                              (wide.size() + 1) * sizeof(wchar_t)));
 }
 
 void RegistrySandbox::SetSetting(const char* name, DWORD number) {
@@ -276,11 +312,10 @@ void RegistrySandbox::SetSetting(const char* name, DWORD number) {
 }
 
 void RegistrySandbox::SetRawSetting(const char* name, DWORD type, const std::string& bytes) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+    HKEY key = CreateUserKey(SettingsKey, KEY_SET_VALUE);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(RegSetValueExW(key, Wide(name).c_str(), 0, type,
+                             reinterpret_cast<const BYTE*>(bytes.data()),
                              static_cast<DWORD>(bytes.size())),
               ERROR_SUCCESS)
         << name;
@@ -295,13 +330,14 @@ namespace {
 // closed unless asked for. False (and a test failure) when it cannot be started.
 bool CreateProgramProcess(const fs::path& program, const std::vector<std::string>& arguments,
                           const fs::path& workingFolder, DWORD flags, PROCESS_INFORMATION& info) {
-    std::string commandLine = QuoteArgument(program.string());
+    std::string commandLine = QuoteArgument(Utf8(program.wstring()));
     for (const std::string& argument : arguments)
         commandLine += " " + QuoteArgument(argument);
-    std::string folder = workingFolder.string();
-    STARTUPINFOA startup{};
+    std::wstring wideCommandLine = Wide(commandLine);
+    const std::wstring folder = workingFolder.wstring();
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(program.string().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+    if (!CreateProcessW(program.wstring().c_str(), wideCommandLine.data(), nullptr, nullptr, FALSE,
                         flags, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
                         &info)) {
         ADD_FAILURE() << "could not start " << commandLine << ": error " << GetLastError();
@@ -421,32 +457,33 @@ HWND WaitForWindow(const WindowQuery& query, milliseconds timeout) {
 
 std::string WindowText(HWND window) {
     // WM_GETTEXT rather than GetWindowText: it also reads controls of other processes.
-    char text[1024] = {};
+    constexpr std::size_t Chars = 1024;
+    wchar_t text[Chars] = {};
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 5000, &length);
-    return std::string(text, std::min<std::size_t>(length, sizeof text - 1));
+    SendMessageTimeoutW(window, WM_GETTEXT, Chars, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        5000, &length);
+    return Utf8(std::wstring(text, std::min<std::size_t>(length, Chars - 1)));
 }
 
 std::string ClassName(HWND window) {
-    char name[256] = {};
-    int length = GetClassNameA(window, name, sizeof name);
-    return std::string(name, std::max(length, 0));
+    wchar_t name[256] = {};
+    int length = GetClassNameW(window, name, 256);
+    return Utf8(std::wstring(name, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 HWND TrayIconWindow(DWORD processId) {
-    auto windows = FindWindows({processId, TrayIcon::WindowClassName, "", false});
+    auto windows = FindWindows({processId, Utf8(TrayIcon::WindowClassName), "", false});
     return windows.empty() ? nullptr : windows.front();
 }
 
 void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage) {
     // Posted, as the shell does: a right click opens a menu that does not return at once.
-    PostMessageA(trayIconWindow, TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+    PostMessageW(trayIconWindow, TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
 }
 
 std::vector<std::string> ShellTrayTips() {
     std::vector<std::string> tips;
-    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
     DWORD shell = 0;
     if (!tray || !GetWindowThreadProcessId(tray, &shell)) return tips;
     HANDLE process =
@@ -457,7 +494,7 @@ std::vector<std::string> ShellTrayTips() {
     auto* remote = static_cast<char*>(VirtualAllocEx(
         process, nullptr, textOffset + textChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
     if (remote) {
-        for (HWND tooltip : FindWindows({shell, TOOLTIPS_CLASSA, "", false})) {
+        for (HWND tooltip : FindWindows({shell, Utf8(TOOLTIPS_CLASSW), "", false})) {
             const auto count = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
             for (int i = 0; i < count; ++i) {
                 TTTOOLINFOW info{};
@@ -472,10 +509,7 @@ std::vector<std::string> ShellTrayTips() {
                     !ReadProcessMemory(process, remote + textOffset, text.data(),
                                        (text.size() - 1) * sizeof(wchar_t), nullptr))
                     continue;
-                char narrow[textChars * 2] = {};
-                WideCharToMultiByte(CP_ACP, 0, text.data(), -1, narrow, sizeof narrow - 1, nullptr,
-                                    nullptr);
-                tips.emplace_back(narrow);
+                tips.push_back(Utf8(text.data()));
             }
         }
         VirtualFreeEx(process, remote, 0, MEM_RELEASE);
@@ -485,9 +519,9 @@ std::vector<std::string> ShellTrayTips() {
 }
 
 void Broadcast(const char* messageName) {
-    UINT message = RegisterWindowMessageA(messageName);
+    UINT message = RegisterWindowMessageW(Wide(messageName).c_str());
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_NORMAL, 60000, &result);
+    SendMessageTimeoutW(HWND_BROADCAST, message, 0, 0, SMTO_NORMAL, 60000, &result);
 }
 
 HWND WaitForMessageBox(DWORD processId, const std::string& caption, milliseconds timeout) {
@@ -501,7 +535,7 @@ std::string MessageBoxText(HWND box) {
 }
 
 void AnswerMessageBox(HWND box, int buttonId) {
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
 }
 
@@ -512,8 +546,8 @@ void PressKeys(std::initializer_list<WORD> virtualKeys, HWND target) {
     if (!target) {
         if (!ownWindow)
             ownWindow =
-                CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Tyvo end-to-end keys", WS_POPUP, 0, 0,
-                                8, 8, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+                CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Tyvo end-to-end keys", WS_POPUP, 0,
+                                0, 8, 8, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ShowWindow(ownWindow, SW_SHOW);
     }
     HWND foreground = target ? target : ownWindow;
@@ -586,17 +620,17 @@ WORD ImageSubsystem(const fs::path& program) {
 // --- BroadcastListener
 
 BroadcastListener::BroadcastListener(const char* messageName, milliseconds handlingTime)
-    : message_(RegisterWindowMessageA(messageName)), handlingTime_(handlingTime) {
-    static const char* className = "TyvoEndToEndListener";
-    WNDCLASSA windowClass{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), className, &windowClass)) {
+    : message_(RegisterWindowMessageW(Wide(messageName).c_str())), handlingTime_(handlingTime) {
+    static const wchar_t* className = L"TyvoEndToEndListener";
+    WNDCLASSW windowClass{};
+    if (!GetClassInfoW(GetModuleHandleW(nullptr), className, &windowClass)) {
         windowClass.lpfnWndProc = &BroadcastListener::WndProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = className;
-        RegisterClassA(&windowClass);
+        RegisterClassW(&windowClass);
     }
-    window_ = CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), this);
+    window_ = CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
     EXPECT_NE(window_, nullptr);
 }
 
@@ -607,10 +641,10 @@ BroadcastListener::~BroadcastListener() {
 LRESULT CALLBACK BroadcastListener::WndProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
     if (message == WM_NCCREATE)
-        SetWindowLongPtrA(
+        SetWindowLongPtrW(
             window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<BroadcastListener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<BroadcastListener*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self && message == self->message_) {
         Arrival arrival{wParam, lParam, Clock::now(), {}};
         if (self->handlingTime_.count() > 0) Sleep(static_cast<DWORD>(self->handlingTime_.count()));
@@ -618,7 +652,7 @@ LRESULT CALLBACK BroadcastListener::WndProc(HWND window, UINT message, WPARAM wP
         self->arrivals_.push_back(arrival);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 } // namespace e2e

@@ -33,6 +33,7 @@
 //   DragMouse(window, from, to)        the left button pressed at `from`, the mouse moved to `to`
 //                                      and released there (screen points, SendInput)
 //   BroadcastListener listener("TyvoTodoListClose");  a window of ours that records the message
+//   Wide(text), Utf8(text)             UTF-8 (every text here) to UTF-16 (the system's) and back
 //
 // Every wait processes this thread's messages, so a program that broadcasts to all top-level
 // windows never waits on the tests (which may own a listener window).
@@ -52,6 +53,10 @@ namespace e2e {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+// UTF-8, as the tests keep every text, to UTF-16 as the system takes it, and back.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& utf16);
 
 // The full path of a built program; fails the test (and returns an empty path) when not found.
 std::filesystem::path ProgramPath(const std::string& fileName);

@@ -25,8 +25,8 @@ constexpr const char* Program = "TyvoTodoList.exe";
 constexpr const char* HelpFile = "tyvotodolist.chm";
 
 fs::path KnownFolder(int csidl) {
-    char path[MAX_PATH] = {};
-    EXPECT_EQ(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path), S_OK) << csidl;
+    wchar_t path[MAX_PATH] = {};
+    EXPECT_EQ(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path), S_OK) << csidl;
     return fs::path(path);
 }
 
@@ -95,12 +95,12 @@ std::optional<DWORD> RunSetup(const fs::path& setup) {
 }
 
 HWND TreeOf(HWND listWindow) {
-    return FindWindowExA(listWindow, nullptr, WC_TREEVIEWA, nullptr);
+    return FindWindowExW(listWindow, nullptr, WC_TREEVIEWW, nullptr);
 }
 
 int ItemCount(HWND listWindow) {
     HWND tree = TreeOf(listWindow);
-    return tree ? static_cast<int>(SendMessageA(tree, TVM_GETCOUNT, 0, 0)) : -1;
+    return tree ? static_cast<int>(SendMessageW(tree, TVM_GETCOUNT, 0, 0)) : -1;
 }
 
 class InstallerTest : public ::testing::Test {

@@ -42,10 +42,10 @@ HWND TrayForm(const Process& p) {
 // from the top (these small lists are not scrolled), and a label starts one indent further in
 // than its level.
 POINT LabelPoint(HWND listWindow, int row, int level) {
-    HWND tree = FindWindowExA(listWindow, nullptr, WC_TREEVIEWA, nullptr);
+    HWND tree = FindWindowExW(listWindow, nullptr, WC_TREEVIEWW, nullptr);
     EXPECT_NE(tree, nullptr) << "no tree in the list window";
-    const int height = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
-    const int indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+    const int height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+    const int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
     POINT point{(level + 1) * indent + 8, row * height + height / 2};
     ClientToScreen(tree, &point);
     return point;
@@ -65,7 +65,7 @@ bool Visible(HWND window) {
 
 // Minimizing the list window hides it (the program's own rule), so a test can show it again.
 void HideByMinimize(HWND listWindow) {
-    PostMessageA(listWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    PostMessageW(listWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(listWindow); }, 5s))
         << "minimize did not hide the list window";
 }
@@ -136,8 +136,8 @@ TEST_F(ProgramTest, DisplayRequestAndHotKeyShowTheListWindow) {
     } requests[] = {
         {"display request", [] { Broadcast("TyvoTodoListDisplay"); }},
         {"WM_HOTKEY 1",
-         [&] { PostMessageA(tray, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL, VK_OEM_2)); }},
-        {"WM_HOTKEY 42", [&] { PostMessageA(tray, WM_HOTKEY, 42, 0); }},
+         [&] { PostMessageW(tray, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL, VK_OEM_2)); }},
+        {"WM_HOTKEY 42", [&] { PostMessageW(tray, WM_HOTKEY, 42, 0); }},
         {"Ctrl+/ pressed",
          [] {
              PressKeys({VK_CONTROL, VK_OEM_2});
@@ -298,10 +298,10 @@ TEST_F(ProgramTest, SessionEndSavesTheListAndSettings) {
     fs::remove(defaultList);
 
     DWORD_PTR mayEnd = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(tray, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &mayEnd));
+    ASSERT_TRUE(SendMessageTimeoutW(tray, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &mayEnd));
     EXPECT_NE(mayEnd, 0u) << "the program must not hold up the session's end";
     DWORD_PTR ignored = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(tray, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &ignored));
+    ASSERT_TRUE(SendMessageTimeoutW(tray, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &ignored));
 
     EXPECT_TRUE(FileBecomes(defaultList, ListFile(WorkItems), 0ms));
     EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), defaultList.string());
@@ -324,7 +324,7 @@ TEST_F(ProgramTest, AnUntitledListIsKeptWhenTheProgramMustEnd) {
         ASSERT_NE(list, nullptr);
         // New, then one new item, committed. On a busy machine a key can come before the window
         // takes keys: each is pressed again until it has done its part.
-        HWND tree = FindWindowExA(list, nullptr, WC_TREEVIEWA, nullptr);
+        HWND tree = FindWindowExW(list, nullptr, WC_TREEVIEWW, nullptr);
         auto pressUntil = [&](std::initializer_list<WORD> keys, const std::function<bool()>& done) {
             for (int i = 0; i < 5 && !done(); ++i) {
                 PressKeys(keys, list);
@@ -336,16 +336,16 @@ TEST_F(ProgramTest, AnUntitledListIsKeptWhenTheProgramMustEnd) {
             return WindowText(list) == "  -  Tyvo To-do List";
         })) << "the list still has a file";
         ASSERT_TRUE(
-            pressUntil({VK_INSERT}, [&] { return SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 1; }));
+            pressUntil({VK_INSERT}, [&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 1; }));
         PressKeys({VK_RETURN}, list);
 
         if (c.sessionEnd) {
             HWND tray = TrayForm(p);
             DWORD_PTR result = 0;
             ASSERT_TRUE(
-                SendMessageTimeoutA(tray, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result));
+                SendMessageTimeoutW(tray, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result));
             ASSERT_TRUE(
-                SendMessageTimeoutA(tray, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result));
+                SendMessageTimeoutW(tray, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result));
             p.Kill(); // what Windows does once the session ends
         } else {
             Process quit = Process::Start(ProgramPath("tyvoquit.exe"), {}, folder.Path());
@@ -499,7 +499,7 @@ TEST_F(ProgramTest, DamagedSettingsStillStartAndTheHotKeyShowsTheWindow) {
     HWND shown = list;
     RECT r{}, work{};
     GetWindowRect(shown, &r);
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right &&
                 r.bottom <= work.bottom)
         << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
@@ -520,11 +520,11 @@ TEST_F(ProgramTest, AboutFromTheTrayMenuLeavesTheListWindowHidden) {
     ASSERT_NE(menu, nullptr) << "no tray menu";
     // Display Todo List, Properties, About: the third item.
     for (WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN})
-        PostMessageA(menu, WM_KEYDOWN, key, 0);
+        PostMessageW(menu, WM_KEYDOWN, key, 0);
     HWND about = WaitForWindow({p.Id(), FormClass, "About Tyvo To-do List", true}, 10s);
     ASSERT_NE(about, nullptr) << "no about box";
     EXPECT_FALSE(Visible(list));
-    PostMessageA(about, WM_CLOSE, 0, 0);
+    PostMessageW(about, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(about); }, 5s)) << "the box stays";
     EXPECT_FALSE(Visible(list));
     CloseRequest(p);
@@ -609,12 +609,13 @@ TEST_F(ProgramTest, CtrlShiftPPrintsTheWholeListAsAnsweredInThePrintDialog) {
         60s))
         << "no PDF of " << name;
     const std::string unixPdf = std::string(pdfDir) + "/" + pdf.filename().string();
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string command = "/bin/sh -c \"/usr/bin/pdftotext -layout '" + unixPdf + "' '" + unixPdf +
-                          ".part' && mv '" + unixPdf + ".part' '" + unixPdf + ".txt'\"";
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    std::wstring command =
+        Wide("/bin/sh -c \"/usr/bin/pdftotext -layout '" + unixPdf + "' '" + unixPdf +
+             ".part' && mv '" + unixPdf + ".part' '" + unixPdf + ".txt'\"");
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &si, &pi));
     if (pi.hThread) CloseHandle(pi.hThread);
     if (pi.hProcess) CloseHandle(pi.hProcess);
@@ -827,7 +828,7 @@ TEST_F(ProgramTest, PreferencesFileArgumentOpensTheDialogOnItThenItsHotKeyWorks)
     EXPECT_TRUE(IsWindowEnabled(apply));
     HWND ok = Control(dialog, "Button", "OK");
     ASSERT_NE(ok, nullptr);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 5s));
 
     HWND list = ListWindow(p, "Default");
@@ -898,10 +899,10 @@ TEST_F(ProgramTest, TheIconComesBackWhenTheShellStartsAgain) {
         << "the shell shows no icon of the program";
 
     // What a shell that ends takes with it.
-    NOTIFYICONDATAA gone{};
-    gone.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    NOTIFYICONDATAW gone{};
+    gone.cbSize = NOTIFYICONDATAW_V1_SIZE;
     gone.hWnd = icon;
-    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));
     ASSERT_TRUE(WaitUntil([] { return IconsWithTip("Tyvo To-do List") == 0; }, 5s));
 
     Broadcast("TaskbarCreated");
@@ -941,11 +942,11 @@ TEST_F(ProgramTest, AHotKeyAnotherProgramHoldsIsToldAndTakenOnceItLetsGo) {
     HWND menu = WaitForWindow({p.Id(), "#32768", "", true}, 5s);
     ASSERT_NE(menu, nullptr) << "no tray menu";
     for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN})
-        PostMessageA(menu, WM_KEYDOWN, key, 0);
+        PostMessageW(menu, WM_KEYDOWN, key, 0);
     HWND dialog = WaitForWindow({p.Id(), FormClass, "Preferences - Tyvo To-do List", true}, 10s);
     ASSERT_NE(dialog, nullptr) << "no preferences dialog";
     HWND status = Control(dialog, "Static", inUse);
-    HWND field = Control(dialog, HOTKEY_CLASSA, "");
+    HWND field = Control(dialog, Utf8(HOTKEY_CLASSW), "");
     ASSERT_TRUE(status && field) << "the General page does not tell";
     EXPECT_TRUE(IsWindowVisible(status));
     RECT statusRect{}, fieldRect{};
@@ -954,11 +955,11 @@ TEST_F(ProgramTest, AHotKeyAnotherProgramHoldsIsToldAndTakenOnceItLetsGo) {
     EXPECT_GE(statusRect.left, fieldRect.right) << "not beside the field";
     EXPECT_LT(statusRect.top, fieldRect.bottom);
 
-    PostMessageA(holding, WM_CLOSE, 0, 0);
+    PostMessageW(holding, WM_CLOSE, 0, 0);
     ASSERT_EQ(holder.WaitForExit(EndTime), 0u) << "the other program did not let go";
     HWND ok = Control(dialog, "Button", "OK");
     ASSERT_NE(ok, nullptr);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 5s));
     EXPECT_TRUE(WaitUntil([] { return IconsWithTip("Tyvo To-do List") == 1; }, 5s))
         << "the tip still tells";
@@ -979,29 +980,29 @@ namespace {
 class DisplayScale {
 public:
     explicit DisplayScale(DWORD dpi) {
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, Key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
                             nullptr) != ERROR_SUCCESS)
             return;
         DWORD size = sizeof before_;
-        had_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr,
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr,
                                 reinterpret_cast<BYTE*>(&before_), &size) == ERROR_SUCCESS;
-        RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
                        sizeof dpi);
     }
     ~DisplayScale() {
         if (!key_) return;
         if (had_)
-            RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before_),
-                           sizeof before_);
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&before_), sizeof before_);
         else
-            RegDeleteValueA(key_, "LogPixels");
+            RegDeleteValueW(key_, L"LogPixels");
         RegCloseKey(key_);
     }
     DisplayScale(const DisplayScale&) = delete;
     DisplayScale& operator=(const DisplayScale&) = delete;
 
 private:
-    static constexpr const char* Key = "Control Panel\\Desktop";
+    static constexpr const wchar_t* Key = L"Control Panel\\Desktop";
     HKEY key_ = nullptr;
     bool had_ = false;
     DWORD before_ = 0;
@@ -1026,20 +1027,20 @@ TEST_F(ProgramTest, AtOneHundredFiftyPercentTheWindowsAreOneAndAHalfTimesTheirSi
     fs::path work = Stage("Work.tyl", WorkItems);
     auto measure = [&](WindowSizes& m) {
         // Nothing stored: the window has its default size.
-        RegDeleteTreeA(HKEY_CURRENT_USER, RegistrySandbox::SettingsKey);
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide(RegistrySandbox::SettingsKey).c_str());
         Process p = Start({work.string()});
         HWND list = ListWindow(p, "Work", true);
         ASSERT_NE(list, nullptr);
         RECT r{};
         GetWindowRect(list, &r);
         m.listWidth = r.right - r.left;
-        HWND toolbar = FindWindowExA(list, nullptr, "WinuiPanel", nullptr);
-        HWND tree = FindWindowExA(list, nullptr, WC_TREEVIEWA, nullptr);
+        HWND toolbar = FindWindowExW(list, nullptr, L"WinuiPanel", nullptr);
+        HWND tree = FindWindowExW(list, nullptr, WC_TREEVIEWW, nullptr);
         ASSERT_TRUE(toolbar && tree);
         GetWindowRect(toolbar, &r);
         m.toolbarHeight = r.bottom - r.top;
-        m.rowHeight = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
-        m.indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+        m.rowHeight = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+        m.indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
         // Properties, from the tray menu.
         HWND icon = TrayIconWindow(p.Id());
         ASSERT_NE(icon, nullptr);
@@ -1047,12 +1048,12 @@ TEST_F(ProgramTest, AtOneHundredFiftyPercentTheWindowsAreOneAndAHalfTimesTheirSi
         HWND menu = WaitForWindow({p.Id(), "#32768", "", true}, 5s);
         ASSERT_NE(menu, nullptr) << "no tray menu";
         for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN})
-            PostMessageA(menu, WM_KEYDOWN, key, 0);
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
         HWND prefs = WaitForWindow({p.Id(), FormClass, "Preferences - Tyvo To-do List", true}, 10s);
         ASSERT_NE(prefs, nullptr) << "no preferences dialog";
         GetClientRect(prefs, &r);
         m.preferences = {r.right, r.bottom};
-        PostMessageA(prefs, WM_CLOSE, 0, 0);
+        PostMessageW(prefs, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(prefs); }, 5s));
         CloseRequest(p);
     };

@@ -5,6 +5,7 @@
 #include "listwindow/AboutBox.h"
 #include "preferences/PreferencesDialog.h"
 #include "winui/Dpi.h"
+#include "winui/Utf16.h"
 
 #include <commctrl.h>
 
@@ -24,19 +25,21 @@ using winui::Scale;
 namespace {
 
 std::string ClassOf(HWND h) {
-    char cls[64] = {};
-    ::GetClassNameA(h, cls, sizeof cls);
-    return cls;
+    wchar_t cls[64] = {};
+    ::GetClassNameW(h, cls, 64);
+    return winui::ToUtf8(cls);
 }
 
-bool IsClass(HWND h, const char* name) {
-    return lstrcmpiA(ClassOf(h).c_str(), name) == 0;
+bool IsClass(HWND h, const wchar_t* name) {
+    wchar_t cls[64] = {};
+    ::GetClassNameW(h, cls, 64);
+    return ::lstrcmpiW(cls, name) == 0;
 }
 
 // Shown when the window and every parent up to `top` have WS_VISIBLE (the windows are hidden).
 bool Shown(HWND h, HWND top) {
     for (; h && h != top; h = ::GetParent(h))
-        if (!(::GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE)) return false;
+        if (!(::GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE)) return false;
     return true;
 }
 
@@ -61,11 +64,12 @@ std::string Describe(HWND h) {
 // The room a text needs in a window's own font: one line, or broken between words within width.
 SIZE TextExtent(HWND h, const std::string& text, int width, UINT format) {
     HDC dc = ::GetDC(h);
-    auto font = reinterpret_cast<HFONT>(::SendMessageA(h, WM_GETFONT, 0, 0));
+    auto font = reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0));
     HGDIOBJ old =
         ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
     RECT r{0, 0, width, 0};
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
+    const std::wstring wide = winui::ToUtf16(text);
+    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, format | DT_CALCRECT);
     ::SelectObject(dc, old);
     ::ReleaseDC(h, dc);
     return {r.right, r.bottom};
@@ -80,7 +84,7 @@ int LineHeight(HWND h) {
 void CheckText(HWND h, int dpi, std::vector<std::string>& faults) {
     RECT client{};
     ::GetClientRect(h, &client);
-    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE));
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(h, GWL_STYLE));
     const std::string text = winui::WindowText(h);
     auto fault = [&](const std::string& what, SIZE need) {
         std::ostringstream s;
@@ -88,7 +92,7 @@ void CheckText(HWND h, int dpi, std::vector<std::string>& faults) {
           << client.right << " x " << client.bottom;
         faults.push_back(s.str());
     };
-    if (IsClass(h, "Static")) {
+    if (IsClass(h, L"Static")) {
         const DWORD type = style & SS_TYPEMASK;
         if (text.empty() || type > SS_LEFTNOWORDWRAP) return; // pictures, frames, lines
         const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
@@ -96,7 +100,7 @@ void CheckText(HWND h, int dpi, std::vector<std::string>& faults) {
         const SIZE need =
             TextExtent(h, text, client.right, prefix | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
         if (need.cx > client.right || need.cy > client.bottom) fault("its text", need);
-    } else if (IsClass(h, "Button")) {
+    } else if (IsClass(h, L"Button")) {
         const DWORD type = style & BS_TYPEMASK;
         if (type == BS_GROUPBOX) return;
         const SIZE line = TextExtent(h, text, 0, DT_SINGLELINE);
@@ -107,24 +111,25 @@ void CheckText(HWND h, int dpi, std::vector<std::string>& faults) {
         else if (auto* b = dynamic_cast<winui::BitButton*>(winui::Control::FromHandle(h)))
             need = b->IdealWidth(); // with the picture
         if (need > client.right || line.cy > client.bottom) fault("its caption", {need, line.cy});
-    } else if (IsClass(h, "Edit") || IsClass(h, "msctls_hotkey32")) {
+    } else if (IsClass(h, L"Edit") || IsClass(h, L"msctls_hotkey32")) {
         const int line = LineHeight(h);
         if (line > client.bottom) fault("a line", {0, line});
-    } else if (IsClass(h, "ComboBox") || IsClass(h, "ListBox")) {
-        const bool combo = IsClass(h, "ComboBox");
+    } else if (IsClass(h, L"ComboBox") || IsClass(h, L"ListBox")) {
+        const bool combo = IsClass(h, L"ComboBox");
         const int rows =
-            static_cast<int>(::SendMessageA(h, combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, 0, 0));
+            static_cast<int>(::SendMessageW(h, combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, 0, 0));
         const int line = LineHeight(h);
         if (line > rows) fault("a row", {0, line});
         const int count =
-            static_cast<int>(::SendMessageA(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+            static_cast<int>(::SendMessageW(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            char row[256] = {};
-            ::SendMessageA(h, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(row));
+            wchar_t text[256] = {};
+            ::SendMessageW(h, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            const std::string row = winui::ToUtf8(text);
             const SIZE need = TextExtent(h, row, 0, DT_SINGLELINE | DT_NOPREFIX);
             // A combo box's field leaves room for its button.
             const int room = client.right - (combo ? winui::SystemMetric(SM_CXVSCROLL, dpi) : 0);
-            if (need.cx + Scale(2, dpi) > room) fault("row \"" + std::string(row) + "\"", need);
+            if (need.cx + Scale(2, dpi) > room) fault("row \"" + row + "\"", need);
         }
     }
 }
@@ -144,7 +149,7 @@ std::vector<std::string> LayoutFaults(HWND top, int dpi) {
     for (HWND h : all) {
         HWND parent = ::GetParent(h);
         // The parts of combo boxes and tree views are their own business.
-        if (IsClass(parent, "ComboBox") || IsClass(parent, WC_TREEVIEWA)) continue;
+        if (IsClass(parent, L"ComboBox") || IsClass(parent, WC_TREEVIEWW)) continue;
         if (Shown(h, top)) shown.push_back(h);
     }
     std::vector<std::string> faults;
@@ -310,9 +315,9 @@ TEST_F(DisplayScaleTest, PreferencesDialogLaysItselfOutAgain) {
     EXPECT_NEAR(client.cy, 2 * 400, 1);
     EXPECT_EQ(d.OkButton.Bounds(), (winui::Rect{544, 736, 150, 50}));
     EXPECT_EQ(d.PageList.ItemHeight(), 70);
-    LOGFONTA lf{};
-    ::GetObjectA(d.OkButton.FontHandle(), sizeof lf, &lf);
+    LOGFONTW lf{};
+    ::GetObjectW(d.OkButton.FontHandle(), sizeof lf, &lf);
     EXPECT_EQ(lf.lfHeight, winui::FontHeight(8, 192));
-    ::GetObjectA(d.PageList.FontHandle(), sizeof lf, &lf);
+    ::GetObjectW(d.PageList.FontHandle(), sizeof lf, &lf);
     EXPECT_EQ(lf.lfHeight, winui::FontHeight(12, 192));
 }

@@ -2,6 +2,8 @@
 // folders with long paths, and the clean-up of temporary files an interrupted write left behind.
 #include "winui/FileIO.h"
 
+#include "winui/Utf16.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
@@ -14,14 +16,15 @@ using winui::FileStamp;
 
 namespace {
 
-// A fresh folder under the temporary folder; given a length, nested folders make its path
-// exactly that long. Removed with its content.
+// A fresh folder under the temporary folder, its name ending in `suffix`; given a length, nested
+// folders make its path exactly that long (in bytes of UTF-8). Removed with its content.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(size_t length = 0) {
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        root_ = std::string(temp) + "tyvo-fileio-" + std::to_string(::GetCurrentProcessId());
+    explicit ScratchFolder(size_t length = 0, const std::string& suffix = "") {
+        wchar_t temp[MAX_PATH + 1] = {};
+        ::GetTempPathW(MAX_PATH + 1, temp);
+        root_ =
+            winui::ToUtf8(temp) + "tyvo-fileio-" + std::to_string(::GetCurrentProcessId()) + suffix;
         path_ = root_;
         Make(path_);
         while (path_.size() < length) {
@@ -45,7 +48,7 @@ public:
         if (find == INVALID_HANDLE_VALUE) return names;
         do {
             std::wstring n = found.cFileName;
-            if (n != L"." && n != L"..") names.emplace_back(n.begin(), n.end());
+            if (n != L"." && n != L"..") names.push_back(winui::ToUtf8(n));
         } while (::FindNextFileW(find, &found));
         ::FindClose(find);
         std::sort(names.begin(), names.end());
@@ -64,9 +67,7 @@ public:
     void MakeFolder(const std::string& name) const { Make(path_ + name); }
 
 private:
-    static std::wstring Long(const std::string& path) {
-        return L"\\\\?\\" + std::wstring(path.begin(), path.end());
-    }
+    static std::wstring Long(const std::string& path) { return L"\\\\?\\" + winui::ToUtf16(path); }
     static void Make(const std::string& path) { ::CreateDirectoryW(Long(path).c_str(), nullptr); }
     static void Remove(const std::wstring& path) {
         WIN32_FIND_DATAW found{};
@@ -109,6 +110,40 @@ TEST(FileIOTest, StampsTellTheVersionsOfAFileApart) {
     folder.MakeFolder("ScratchFolder.tyl");
     EXPECT_FALSE(winui::StampOf(folder.Path() + "ScratchFolder.tyl").exists)
         << "a folder is no file";
+}
+
+// Folders and files named in any script: every operation on them reaches the very file, and the
+// names come back as they were given.
+TEST(FileIOTest, PathsInAnyScriptAreKeptWhole) {
+    const struct {
+        const char* name;
+        std::string folder, file; // a suffix of the folder's name, the file's name
+    } cases[] = {
+        {"Japanese and Polish", " \u65E5\u672C \u0141\u00F3d\u017A", "\u65E5\u672C.tyl"},
+        {"Greek", " \u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", "\u03BB.tyl"},
+        {"an emoji (a surrogate pair)", " \u2713 \U0001F680", "Ready \U0001F680.tyl"},
+        {"a letter of the ANSI code page", " Caf\u00E9", "R\u00E9sum\u00E9.tyl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder(0, c.folder);
+        const std::string file = folder.Path() + c.file;
+        const FileStamp written = winui::ReplaceWholeFile(file, "first");
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file});
+        EXPECT_TRUE(winui::FileExists(file));
+        EXPECT_EQ(winui::StampOf(file), written);
+        EXPECT_EQ(winui::ReadWholeFile(file), "first");
+        EXPECT_EQ(winui::CreateNewWholeFile(file, "second"), std::nullopt);
+        const std::string renamed = folder.Path() + "\u00C9" + c.file;
+        EXPECT_TRUE(winui::RenameFile(file, renamed));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"\u00C9" + c.file});
+        EXPECT_TRUE(winui::MakeFolders(folder.Path() + c.file + ".d\\\u65E5"));
+        EXPECT_TRUE(winui::RemoveFile(renamed));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file + ".d"});
+        EXPECT_EQ(winui::FullPath(file), file);
+        // A folder of the program that can be written keeps its default list.
+        EXPECT_EQ(winui::DefaultListFolder(folder.Path(), "Default.tyl"), folder.Path());
+    }
 }
 
 TEST(FileIOTest, CreateNewWholeFileNeverWritesOverAFile) {
@@ -245,7 +280,7 @@ TEST(FileIOTest, AReadOnlyFileIsNotReplaced) {
     ScratchFolder folder;
     std::string file = folder.Path() + "List.tyl";
     folder.Write("List.tyl", "old");
-    ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(winui::ToUtf16(file).c_str(), FILE_ATTRIBUTE_READONLY);
     try {
         winui::ReplaceWholeFile(file, "new");
         ADD_FAILURE() << "a read-only file was replaced";
@@ -255,9 +290,9 @@ TEST(FileIOTest, AReadOnlyFileIsNotReplaced) {
                                    .c_str());
     }
     EXPECT_EQ(winui::ReadWholeFile(file), "old");
-    EXPECT_EQ(::GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_READONLY,
+    EXPECT_EQ(::GetFileAttributesW(winui::ToUtf16(file).c_str()) & FILE_ATTRIBUTE_READONLY,
               DWORD{FILE_ATTRIBUTE_READONLY});
-    ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(winui::ToUtf16(file).c_str(), FILE_ATTRIBUTE_NORMAL);
     winui::ReplaceWholeFile(file, "new");
     EXPECT_EQ(winui::ReadWholeFile(file), "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"List.tyl"});
@@ -267,10 +302,10 @@ TEST(FileIOTest, AReadOnlyFileIsNotReplaced) {
 // (a program installed for all users): then in the user's Documents folder. A list that is in the
 // program's folder already stays there.
 TEST(FileIOTest, TheDefaultListGoesToDocumentsOnlyWhenTheProgramsFolderCannotBeWritten) {
-    char documents[MAX_PATH] = {};
+    wchar_t documents[MAX_PATH] = {};
     ASSERT_TRUE(SUCCEEDED(
-        ::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)));
-    const std::string inDocuments = std::string(documents) + "\\";
+        ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)));
+    const std::string inDocuments = winui::ToUtf8(documents) + "\\";
     const struct {
         const char* name;
         bool writable;

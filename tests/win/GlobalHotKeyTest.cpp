@@ -169,13 +169,13 @@ Ink InkOf(HWND window) {
 // down, then the key with its scan code (marked extended where it is one).
 void TypeInto(winui::HotKey& field, ShortCut key) {
     auto keyMessage = [&](UINT message, UINT vk, bool extended) {
-        LPARAM lp = 1 | static_cast<LPARAM>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
+        LPARAM lp = 1 | static_cast<LPARAM>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
         if (extended) lp |= 1 << 24;
         if (message == WM_KEYUP || message == WM_SYSKEYUP) lp |= 0xC0000000;
         const bool alt = (key.mods & winui::kAlt) != 0;
         if (alt && message == WM_KEYDOWN) message = WM_SYSKEYDOWN;
         if (alt && message == WM_KEYUP) message = WM_SYSKEYUP;
-        ::SendMessageA(field.Handle(), message, vk, lp);
+        ::SendMessageW(field.Handle(), message, vk, lp);
     };
     const std::pair<unsigned, UINT> modifiers[] = {
         {winui::kCtrl, VK_CONTROL}, {winui::kShift, VK_SHIFT}, {winui::kAlt, VK_MENU}};

@@ -171,7 +171,7 @@ void CALLBACK LookThenClose(HWND, UINT, UINT_PTR id, DWORD) {
     g_look.seen = true;
     g_look.aboutVisible = ::IsWindowVisible(g_look.about) != FALSE;
     g_look.listEnabled = ::IsWindowEnabled(g_look.list) != FALSE;
-    ::PostMessageA(g_look.about, WM_CLOSE, 0, 0);
+    ::PostMessageW(g_look.about, WM_CLOSE, 0, 0);
 }
 
 void CALLBACK PressEscape(HWND, UINT, UINT_PTR id, DWORD) {
@@ -205,7 +205,7 @@ TEST_F(HelpMenuTest, AboutBoxLayout) {
     EXPECT_EQ(a.Caption(), "About Tyvo To-do List");
     EXPECT_EQ(a.ClientSize().cx, 335);
     EXPECT_EQ(a.ClientSize().cy, 158);
-    LONG style = static_cast<LONG>(::GetWindowLongPtrA(a.Handle(), GWL_STYLE));
+    LONG style = static_cast<LONG>(::GetWindowLongPtrW(a.Handle(), GWL_STYLE));
     EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
         << "fixed size, close box only";
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -224,12 +224,12 @@ TEST_F(HelpMenuTest, AboutBoxLayout) {
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.text);
-        char cls[32] = {};
-        ::GetClassNameA(e.control.Handle(), cls, sizeof cls);
-        EXPECT_STREQ(cls, "Static");
+        wchar_t cls[32] = {};
+        ::GetClassNameW(e.control.Handle(), cls, 32);
+        EXPECT_STREQ(cls, L"Static");
         EXPECT_EQ(e.control.Text(), e.text);
         EXPECT_EQ(e.control.Bounds(), e.bounds);
-        EXPECT_EQ(::GetWindowLongPtrA(e.control.Handle(), GWL_STYLE) & SS_TYPEMASK, e.align);
+        EXPECT_EQ(::GetWindowLongPtrW(e.control.Handle(), GWL_STYLE) & SS_TYPEMASK, e.align);
     }
 }
 
@@ -244,10 +244,10 @@ TEST_F(HelpMenuTest, AboutBoxLinksOpenTheSiteAndAMailBySupport) {
     const std::string site = "https://www.quenby.example.com";
     const std::string mail = "mailto:support@quenby.example.com?subject=Tyvo To-do List";
 
-    ::SendMessageA(a.WebSiteLink.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageA(a.WebSiteLink.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    ::SendMessageA(a.SupportLink.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageA(a.SupportLink.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::SendMessageW(a.WebSiteLink.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(a.WebSiteLink.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::SendMessageW(a.SupportLink.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(a.SupportLink.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ASSERT_EQ(shell.calls.size(), 2u);
     EXPECT_EQ(shell.calls[0].text, site);
     EXPECT_EQ(shell.calls[1].text, mail);
@@ -266,7 +266,7 @@ TEST_F(HelpMenuTest, AboutBoxLinksOpenTheSiteAndAMailBySupport) {
     EXPECT_EQ(shell.calls[0].text, site);
     EXPECT_EQ(shell.calls[1].text, mail);
 
-    ::SendMessageA(a.SupportLink.Handle(), WM_SETCURSOR,
+    ::SendMessageW(a.SupportLink.Handle(), WM_SETCURSOR,
                    reinterpret_cast<WPARAM>(a.SupportLink.Handle()),
                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));

@@ -36,8 +36,15 @@ std::string Dword(uint32_t v) {
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
+// A text as the registry keeps it: UTF-16 units, without the terminating zero.
+std::string Units(const std::string& s) {
+    const std::wstring w = winui::ToUtf16(s);
+    return std::string(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
+}
+
+// The same with its terminating zero.
 std::string Text(const std::string& s) {
-    return s + '\0';
+    return Units(s) + std::string(sizeof(wchar_t), '\0');
 }
 
 // Whether a window lies on the screen where it can be seen and used: wholly inside the work
@@ -46,7 +53,7 @@ std::string Text(const std::string& s) {
     RECT r{};
     ::GetWindowRect(window, &r);
     RECT work{};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const bool inside = r.left >= work.left && r.top >= work.top && r.right <= work.right &&
                         r.bottom <= work.bottom;
     const bool usable = r.right - r.left >= ::GetSystemMetrics(SM_CXMINTRACK) &&
@@ -64,22 +71,22 @@ class HostileSettingsTest : public ListWindowTest {
 protected:
     void SetUp() override {
         ListWindowTest::SetUp();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, winui::ToUtf16(kTestKey).c_str());
     }
     void TearDown() override {
         prefs.reset();
         ListWindowTest::TearDown();
         registry.reset();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, winui::ToUtf16(kTestKey).c_str());
     }
 
     void StoreValue(const std::string& name, DWORD type, const std::string& bytes) {
         HKEY key = nullptr;
         const std::string path = std::string(kTestKey) + "\\" + kTestSection;
-        ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE,
-                                    nullptr, &key, nullptr),
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, winui::ToUtf16(path).c_str(), 0, nullptr, 0,
+                                    KEY_WRITE, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        EXPECT_EQ(::RegSetValueExA(key, name.c_str(), 0, type,
+        EXPECT_EQ(::RegSetValueExW(key, winui::ToUtf16(name).c_str(), 0, type,
                                    reinterpret_cast<const BYTE*>(bytes.data()),
                                    static_cast<DWORD>(bytes.size())),
                   ERROR_SUCCESS);
@@ -116,7 +123,9 @@ TEST_F(HostileSettingsTest, StartUpGoesToTheEndAndTheWindowsShowOnTheScreen) {
         {"64-bit number", REG_QWORD, std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8)},
         {"several texts", REG_MULTI_SZ, std::string("12\0ab\0\0", 7)},
         {"empty text", REG_SZ, Text("")},
-        {"text without its end", REG_SZ, "1234"},
+        {"text without its end", REG_SZ, Units("1234")},
+        {"text with half a unit at its end", REG_SZ, Units("1234") + "5"},
+        {"text with half a surrogate pair", REG_SZ, Units("12") + std::string("\x3D\xD8", 2)},
         {"text that is no number", REG_SZ, Text("twelve")},
         {"text of a huge number", REG_SZ, Text(digits)},
         {"text of the least number", REG_SZ, Text("-2147483648")},
@@ -132,7 +141,7 @@ TEST_F(HostileSettingsTest, StartUpGoesToTheEndAndTheWindowsShowOnTheScreen) {
         SCOPED_TRACE(h.name);
         prefs.reset();
         form.reset();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, winui::ToUtf16(kTestKey).c_str());
         StoreEverywhere(h);
         // Stored as not maximized, so that the window's bounds are read too.
         StoreValue("Maximized", REG_SZ, Text("0"));

@@ -4,6 +4,7 @@
 #include "winui/Common.h"
 #include "winui/Dialogs.h"
 #include "winui/Timer.h"
+#include "winui/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ constexpr int kPromptId = 100, kEditId = 101;
 
 // The input box of this thread with that caption, once it is shown.
 HWND FindInputBox(const std::string& caption) {
-    HWND dlg = ::FindWindowA("#32770", caption.c_str());
+    HWND dlg = ::FindWindowW(L"#32770", ToUtf16(caption).c_str());
     return dlg && ::IsWindowVisible(dlg) ? dlg : nullptr;
 }
 
@@ -54,15 +55,17 @@ std::optional<std::string> RunInputBox(const std::string& prompt, const std::str
     return answer;
 }
 
+// Types the text as the keyboard does: a WM_CHAR for each UTF-16 unit (a character outside the
+// first plane comes as its two halves).
 void Type(HWND edit, const std::string& text) {
-    for (unsigned char c : text)
-        ::SendMessageA(edit, WM_CHAR, c, 1);
+    for (wchar_t c : ToUtf16(text))
+        ::SendMessageW(edit, WM_CHAR, c, 1);
 }
 
 // A key as the dialog's loop receives it from the keyboard.
 void PostKey(HWND to, UINT vk) {
-    ::PostMessageA(to, WM_KEYDOWN, vk, 1);
-    ::PostMessageA(to, WM_KEYUP, vk, 0xC0000001);
+    ::PostMessageW(to, WM_KEYDOWN, vk, 1);
+    ::PostMessageW(to, WM_KEYUP, vk, 0xC0000001);
 }
 
 } // namespace
@@ -71,14 +74,14 @@ TEST(InputBoxTest, LaidOutAsADialogWithTheFocusInTheFieldAndEnterForOk) {
     auto answer = RunInputBox("Search for:", "", 255, [](HWND dlg) {
         HWND edit = ::GetDlgItem(dlg, kEditId);
         // The prompt is a static control of its own, above the field; the field has the focus.
-        char cls[32] = {};
-        ::GetClassNameA(::GetDlgItem(dlg, kPromptId), cls, sizeof cls);
-        EXPECT_STREQ(cls, "Static");
+        wchar_t cls[32] = {};
+        ::GetClassNameW(::GetDlgItem(dlg, kPromptId), cls, 32);
+        EXPECT_STREQ(cls, L"Static");
         EXPECT_EQ(WindowText(::GetDlgItem(dlg, kPromptId)), "Search for:");
         EXPECT_EQ(::GetFocus(), edit);
-        EXPECT_EQ(::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 255);
+        EXPECT_EQ(::SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 255);
         // OK is the default button; OK and Cancel sit side by side at the bottom right.
-        EXPECT_EQ(LOWORD(::SendMessageA(dlg, DM_GETDEFID, 0, 0)), IDOK);
+        EXPECT_EQ(LOWORD(::SendMessageW(dlg, DM_GETDEFID, 0, 0)), IDOK);
         EXPECT_EQ(WindowText(::GetDlgItem(dlg, IDOK)), "OK");
         EXPECT_EQ(WindowText(::GetDlgItem(dlg, IDCANCEL)), "Cancel");
         RECT client{}, prompt = ChildRect(dlg, kPromptId), field = ChildRect(dlg, kEditId),
@@ -109,7 +112,7 @@ TEST(InputBoxTest, EscapeCancelsAndTheStartingTextIsSelectedForReplacing) {
     auto cancelled = RunInputBox("Search for:", "old", 255, [](HWND dlg) {
         HWND edit = ::GetDlgItem(dlg, kEditId);
         DWORD from = 0, to = 0;
-        ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
                        reinterpret_cast<LPARAM>(&to));
         EXPECT_EQ(from, 0u);
         EXPECT_EQ(to, 3u);
@@ -118,12 +121,29 @@ TEST(InputBoxTest, EscapeCancelsAndTheStartingTextIsSelectedForReplacing) {
     });
     EXPECT_EQ(cancelled, std::nullopt);
 
-    auto replaced = RunInputBox("Search for:", "old", 255, [](HWND dlg) {
-        HWND edit = ::GetDlgItem(dlg, kEditId);
-        Type(edit, "n\xE9w"); // an ANSI letter comes back as typed
-        PostKey(edit, VK_RETURN);
+    // Letters of any script come back as typed.
+    for (const std::string typed :
+         {"n\u00E9w", "\u017B\u00F3\u0142w", "\u65E5\u672C", "Ready \U0001F680"}) {
+        SCOPED_TRACE(typed);
+        auto replaced = RunInputBox("Search for:", "old", 255, [&](HWND dlg) {
+            HWND edit = ::GetDlgItem(dlg, kEditId);
+            Type(edit, typed);
+            PostKey(edit, VK_RETURN);
+        });
+        EXPECT_EQ(replaced, typed);
+    }
+}
+
+TEST(InputBoxTest, ThePromptCaptionAndStartingTextShowInAnyScript) {
+    const std::string caption = "Find", prompt = "\u039F\u03BD\u03CC\u03BC\u03B1:",
+                      initial = "\u65E5\u672C \U0001F680";
+    auto kept = RunInputBox(prompt, initial, 255, [&](HWND dlg) {
+        EXPECT_EQ(WindowText(dlg), caption);
+        EXPECT_EQ(WindowText(::GetDlgItem(dlg, kPromptId)), prompt);
+        EXPECT_EQ(WindowText(::GetDlgItem(dlg, kEditId)), initial);
+        PostKey(::GetDlgItem(dlg, kEditId), VK_RETURN);
     });
-    EXPECT_EQ(replaced, "n\xE9w");
+    EXPECT_EQ(kept, initial);
 }
 
 TEST(InputBoxTest, ALongPromptWrapsAndPushesTheFieldDown) {

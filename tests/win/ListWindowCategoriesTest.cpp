@@ -20,9 +20,9 @@ int ShownCheck(const MenuItem& item) {
 }
 
 std::string ShownText(const MenuItem& item) {
-    char text[128] = {};
-    ::GetMenuStringA(item.ParentMenu(), item.CommandId(), text, sizeof text, MF_BYCOMMAND);
-    return text;
+    wchar_t text[128] = {};
+    ::GetMenuStringW(item.ParentMenu(), item.CommandId(), text, 128, MF_BYCOMMAND);
+    return winui::ToUtf8(text);
 }
 
 // The categories whose item is checked in one of the two menus, as digits ("" for none).
@@ -40,7 +40,7 @@ std::string MarksShownByTheContextMenu(ListWindow& f, const std::function<void()
     winui::Timer closer;
     closer.SetInterval(20);
     closer.OnTimer = [&] {
-        if (!::FindWindowA("#32768", nullptr)) return;
+        if (!::FindWindowW(L"#32768", nullptr)) return;
         shown = "open:";
         for (int n = 1; n <= core::kCategoryCount; ++n)
             if (ShownCheck(*f.ContextCategoryMenu[n]) == 1) shown += static_cast<char>('0' + n);
@@ -278,9 +278,9 @@ TEST_F(CategoriesTest, RightClickOpensTheContextMenuAndItsChoiceMarksBothMenus) 
     ::SetCursorPos(screen.x, screen.y);
     EXPECT_EQ(MarksShownByTheContextMenu(f,
                                          [&] {
-                                             ::PostMessageA(f.Tree.Handle(), WM_RBUTTONUP, 0,
+                                             ::PostMessageW(f.Tree.Handle(), WM_RBUTTONUP, 0,
                                                             MAKELPARAM(pt.x, pt.y));
-                                             ::SendMessageA(f.Tree.Handle(), WM_RBUTTONDOWN,
+                                             ::SendMessageW(f.Tree.Handle(), WM_RBUTTONDOWN,
                                                             MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
                                          }),
               "open:5");
@@ -298,7 +298,7 @@ TEST_F(CategoriesTest, RightClickOpensTheContextMenuAndItsChoiceMarksBothMenus) 
     ASSERT_TRUE(PumpUntil([&] { return Checked(f.CategoryMenu) == "3"; }));
     EXPECT_EQ(MarksShownByTheContextMenu(f,
                                          [&] {
-                                             ::SendMessageA(
+                                             ::SendMessageW(
                                                  f.Tree.Handle(), WM_CONTEXTMENU,
                                                  reinterpret_cast<WPARAM>(f.Tree.Handle()), -1);
                                          }),

@@ -53,19 +53,19 @@ std::unique_ptr<Canvas> Render(const winui::TreeView& tree) {
     RECT c{};
     ::GetClientRect(tree.Handle(), &c);
     auto canvas = std::make_unique<Canvas>(c.right, c.bottom);
-    ::SendMessageA(tree.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas->Dc()),
+    ::SendMessageW(tree.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas->Dc()),
                    PRF_CLIENT | PRF_ERASEBKGND);
     return canvas;
 }
 
 // The tree's font with these styles.
 HFONT StyledFont(const winui::TreeView& tree, bool bold, bool italic, bool underline) {
-    LOGFONTA lf{};
-    ::GetObjectA(tree.FontHandle(), sizeof lf, &lf);
+    LOGFONTW lf{};
+    ::GetObjectW(tree.FontHandle(), sizeof lf, &lf);
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = italic;
     lf.lfUnderline = underline;
-    return ::CreateFontIndirectA(&lf);
+    return ::CreateFontIndirectW(&lf);
 }
 
 // Row of the strike line below the cell's top, for the heights a row can have.
@@ -91,10 +91,11 @@ std::unique_ptr<Canvas> Expected(const winui::TreeView& tree, int width, int hei
     ::SetTextColor(c->Dc(), look.fore);
     ::SetBkColor(c->Dc(), look.back);
     ::SetBkMode(c->Dc(), OPAQUE);
-    ::TextOutA(c->Dc(), 2, 1, text.data(), static_cast<int>(text.size()));
+    const std::wstring wide = winui::ToUtf16(text);
+    ::TextOutW(c->Dc(), 2, 1, wide.c_str(), static_cast<int>(wide.size()));
     if (look.strike) {
         SIZE size{};
-        ::GetTextExtentPoint32A(c->Dc(), text.data(), static_cast<int>(text.size()), &size);
+        ::GetTextExtentPoint32W(c->Dc(), wide.c_str(), static_cast<int>(wide.size()), &size);
         const int y = kStrikeRow.at(height);
         RECT line{2, y, 2 + size.cx, y + 1};
         HBRUSH pen = ::CreateSolidBrush(look.fore);
@@ -171,6 +172,8 @@ TEST_F(DrawingTest, EachItemShowsItsCategorysLook) {
     std::vector<Item> items;
     for (int c = 1; c <= 9; ++c)
         items.push_back({0, "Item of category " + std::to_string(c), c});
+    // Letters outside the ANSI code page are drawn as themselves, not as "?".
+    items[1].text += " \u017B\u00F3\u0142w \u039A\u03B1\u03BB\u03B7 \u65E5\u672C";
     items.push_back({0, "Cut urgent item", 1});
     items.push_back({0, "Cut done item", 4});
     items.push_back({0, "Every style", 9});
@@ -221,11 +224,11 @@ TEST_F(DrawingTest, EachItemShowsItsCategorysLook) {
 TEST_F(DrawingTest, TheStrikeLineLiesByTheRowHeight) {
     ListWindow& f = MakeDefault({{0, "Done and dusted", 4}});
     // Rows of any height, odd ones too.
-    ::SetWindowLongPtrA(f.Tree.Handle(), GWL_STYLE,
-                        ::GetWindowLongPtrA(f.Tree.Handle(), GWL_STYLE) | TVS_NONEVENHEIGHT);
+    ::SetWindowLongPtrW(f.Tree.Handle(), GWL_STYLE,
+                        ::GetWindowLongPtrW(f.Tree.Handle(), GWL_STYLE) | TVS_NONEVENHEIGHT);
     std::set<int> heights;
     for (int itemHeight = 14; itemHeight <= 22; ++itemHeight) {
-        ::SendMessageA(f.Tree.Handle(), TVM_SETITEMHEIGHT, itemHeight, 0);
+        ::SendMessageW(f.Tree.Handle(), TVM_SETITEMHEIGHT, itemHeight, 0);
         RECT r = Cell(0);
         const int h = r.bottom - r.top;
         if (!kStrikeRow.count(h)) continue;

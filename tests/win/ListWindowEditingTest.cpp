@@ -111,6 +111,40 @@ TEST_F(EditingTest, ClickingAnotherItemCommitsIntoTheEditedOne) {
     EXPECT_EQ(f.Tree.Text(At(1)), "A1");
 }
 
+// Characters typed into the editor reach the item whole: each comes as the keyboard sends it, a
+// WM_CHAR through the message loop and every window procedure of the editor (one outside the
+// first plane as its two halves), and Enter commits.
+TEST_F(EditingTest, TypedCharactersOfAnyScriptReachTheItemWhole) {
+    const struct {
+        const char* name;
+        std::wstring typed;
+        std::string item;
+    } cases[] = {
+        {"a letter of the ANSI code page", L"caf\u00E9", "caf\u00E9"},
+        {"Polish", L"\u017B\u00F3\u0142w", "\u017B\u00F3\u0142w"},
+        {"Greek", L"\u039A\u03B1\u03BB\u03AC", "\u039A\u03B1\u03BB\u03AC"},
+        {"Japanese", L"\u65E5\u672C", "\u65E5\u672C"},
+        {"an emoji: a surrogate pair as two WM_CHARs", L"Go \U0001F680", "Go \U0001F680"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        ListWindow& f = Shown(kAB);
+        Select(3);
+        f.EditItemClick();
+        HWND editor = f.ItemEditor.Handle();
+        ASSERT_EQ(::GetFocus(), editor);
+        ::SendMessageW(editor, EM_SETSEL, 0, -1);
+        for (wchar_t unit : c.typed)
+            ::PostMessageW(editor, WM_CHAR, unit, 1);
+        Pump();
+        EXPECT_EQ(f.ItemEditor.Text(), c.item);
+        Key(VK_RETURN);
+        EXPECT_FALSE(f.Editing);
+        EXPECT_EQ(f.Tree.Text(At(3)), c.item);
+    }
+}
+
 TEST_F(EditingTest, CommitTakesTheTextAsAListFileCanCarryIt) {
     // The whole cleaning rule is tested with the core; here the editor's text reaches the item.
     struct Case {

@@ -26,15 +26,16 @@ std::string FileOutline(const std::string& path) {
 
 // Opens the file as a program does that holds it for itself (no sharing).
 HANDLE Lock(const std::string& path) {
-    return ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    return ::CreateFileW(winui::ToUtf16(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
 }
 
 // Writes the file again with the same bytes, an hour later as its time says (a sync client
 // bringing back the same version).
 void RewriteUnchanged(const std::string& path) {
     WriteBytes(path, ReadBytes(path));
-    HANDLE h =
-        ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = ::CreateFileW(winui::ToUtf16(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
     FILETIME t;
     ::GetSystemTimeAsFileTime(&t);
     ULARGE_INTEGER later{{t.dwLowDateTime, t.dwHighDateTime}};

@@ -60,12 +60,12 @@ inline std::string Outline(const std::vector<Item>& items) {
 }
 
 inline void WriteBytes(const std::string& path, const std::string& data) {
-    std::ofstream f(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    std::ofstream f(FsPath(path), std::ios::binary | std::ios::trunc);
     f.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream f(std::filesystem::path(path), std::ios::binary);
+    std::ifstream f(FsPath(path), std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
@@ -74,16 +74,13 @@ inline std::string ReadBytes(const std::string& path) {
 class ListWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/' || c == '\\') c = '_';
-        dir = std::string(temp) + "tyvo-" + name + "-" + std::to_string(::GetCurrentProcessId()) +
-              "\\";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = TempFolder() + "tyvo-" + name + "-" + std::to_string(::GetCurrentProcessId()) + "\\";
+        std::filesystem::remove_all(FsPath(dir));
+        std::filesystem::create_directories(FsPath(dir));
         winui::SetDialogs(&dialogs);
         winui::SetShell(&shell);
     }
@@ -94,7 +91,7 @@ protected:
         winui::SetShell(nullptr);
         winui::SetWriteFaultForTests({});
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove_all(FsPath(dir), ec);
         EXPECT_TRUE(dialogs.Unexpected().empty()) << dialogs.Describe();
         EXPECT_EQ(dialogs.Pending(), 0u) << "answers left unused";
     }
@@ -130,8 +127,8 @@ protected:
     // Files in the folder, by name.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(FsPath(dir)))
+            names.push_back(winui::ToUtf8(e.path().filename().wstring()));
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -22,7 +22,7 @@ std::string Seen(winui::TreeView& tv) {
         out += " ";
     }
     auto caret =
-        reinterpret_cast<HTREEITEM>(::SendMessageA(tv.Handle(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+        reinterpret_cast<HTREEITEM>(::SendMessageW(tv.Handle(), TVM_GETNEXTITEM, TVGN_CARET, 0));
     return out + "| top " + std::to_string(tv.IndexOf(tv.TopItem())) + " caret " +
            std::to_string(tv.IndexOf(tv.ToNode(caret)));
 }

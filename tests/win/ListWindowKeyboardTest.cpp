@@ -5,6 +5,7 @@
 // row both must look alike and, unless the key is to do nothing, different from before.
 #include "ItemTreeConformance.h"
 #include "ListWindowFixture.h"
+#include "winui/Utf16.h"
 
 #include <functional>
 
@@ -28,7 +29,7 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
         if (msg == WM_SHOWWINDOW && wp) {
             ++shown;
-            ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+            ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
         }
         return Form::WndProc(msg, wp, lp);
     }
@@ -37,9 +38,9 @@ protected:
 std::string ClipboardText() {
     std::string text;
     if (!::OpenClipboard(nullptr)) return "(clipboard busy)";
-    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
-            text = p;
+    if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(h))) {
+            text = winui::ToUtf8(p);
             ::GlobalUnlock(h);
         }
     }
@@ -48,12 +49,14 @@ std::string ClipboardText() {
 }
 
 void SetClipboardText(const std::string& text) {
+    const std::wstring wide = winui::ToUtf16(text);
+    const size_t size = (wide.size() + 1) * sizeof(wchar_t);
     ASSERT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    memcpy(::GlobalLock(h), wide.c_str(), size);
     ::GlobalUnlock(h);
-    ::SetClipboardData(CF_TEXT, h);
+    ::SetClipboardData(CF_UNICODETEXT, h);
     ::CloseClipboard();
 }
 
@@ -90,7 +93,7 @@ Action Category(int n) {
 }
 // What the editor does with a key of its own.
 Action Editor(UINT msg, WPARAM wp = 0) {
-    return [msg, wp](ListWindow& f) { ::SendMessageA(f.ItemEditor.Handle(), msg, wp, 0); };
+    return [msg, wp](ListWindow& f) { ::SendMessageW(f.ItemEditor.Handle(), msg, wp, 0); };
 }
 Action Select(const char* text) {
     return [text](ListWindow& f) {
@@ -102,9 +105,11 @@ Action Select(const char* text) {
 // Replaces the editor's text as typing does (it can be undone) and selects all of it.
 Action Type(const char* text) {
     return [text](ListWindow& f) {
-        ::SendMessageA(f.ItemEditor.Handle(), EM_SETSEL, 0, -1);
-        ::SendMessageA(f.ItemEditor.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
-        ::SendMessageA(f.ItemEditor.Handle(), EM_SETSEL, 0, -1);
+        const std::wstring typed = winui::ToUtf16(text);
+        ::SendMessageW(f.ItemEditor.Handle(), EM_SETSEL, 0, -1);
+        ::SendMessageW(f.ItemEditor.Handle(), EM_REPLACESEL, TRUE,
+                       reinterpret_cast<LPARAM>(typed.c_str()));
+        ::SendMessageW(f.ItemEditor.Handle(), EM_SETSEL, 0, -1);
     };
 }
 Action Then(Action a, Action b) {

@@ -119,6 +119,36 @@ TEST_F(ListWindowTest, CommandLineArgument) {
     }
 }
 
+// A list named in any script opens from the command line, in a folder so named too, and the caption
+// shows its name whole.
+TEST_F(ListWindowTest, AListNamedInAnyScriptOpensAndNamesTheWindow) {
+    const struct {
+        const char* name;
+        std::string folder, list; // the folder below the program's, the list's name
+        std::wstring caption;
+    } cases[] = {
+        {"Japanese", "\u65E5\u672C \u0141\u00F3d\u017A\\",
+         "\u65E5\u672C\u8A9E\u306E\u30EA\u30B9\u30C8",
+         L"\u65E5\u672C\u8A9E\u306E\u30EA\u30B9\u30C8  -  Tyvo To-do List"},
+        {"Greek", "", "\u039B\u03AF\u03C3\u03C4\u03B1",
+         L"\u039B\u03AF\u03C3\u03C4\u03B1  -  Tyvo To-do List"},
+        {"an emoji", "", "Ready \U0001F680", L"Ready \U0001F680  -  Tyvo To-do List"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        std::filesystem::create_directories(FsPath(dir + c.folder));
+        const std::string path = dir + c.folder + c.list + ".tyl";
+        WriteBytes(path, ListBytes({{0, "from " + c.list}}));
+        ListWindow& f = Make(path);
+        EXPECT_EQ(f.CurrentFile, path);
+        EXPECT_EQ(Outline(f.Tree), "from " + c.list + "\r\n");
+        wchar_t caption[256] = {};
+        ::GetWindowTextW(f.Handle(), caption, 256);
+        EXPECT_EQ(caption, c.caption);
+    }
+}
+
 TEST_F(ListWindowTest, PreferencesFileArgumentIsNoted) {
     WriteBytes(dir + "Mine.tyf", "[TyvoTodoList]\r\n");
     for (const char* name : {"Mine.tyf", "Mine.TYF", "Mine.Tyf"}) {
@@ -169,10 +199,10 @@ TEST_F(ListWindowTest, MinimizeHidesAndOtherMessagesPassOn) {
     ListWindow& f = Make();
     f.Show();
     Pump();
-    ::SendMessageA(f.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ::SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_FALSE(f.IsVisible());
     EXPECT_FALSE(::IsIconic(f.Handle()));
-    ::SendMessageA(f.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Passed on"));
+    ::SendMessageW(f.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Passed on"));
     EXPECT_EQ(f.Caption(), "Passed on");
     f.Show();
     f.MinimizeToTrayClick();

@@ -199,18 +199,18 @@ TEST_F(MovingTest, ADropMovesTheDraggedItemWhateverKeysWerePressed) {
         ListWindow& f = Shown("C");
         HWND tree = f.Tree.Handle();
         const POINT from = OnLabel("A1"), to = OnLabel("B");
-        ::PostMessageA(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        ::PostMessageW(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
         if (key) {
-            ::PostMessageA(tree, WM_KEYDOWN, key, 1);
-            ::PostMessageA(tree, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+            ::PostMessageW(tree, WM_KEYDOWN, key, 1);
+            ::PostMessageW(tree, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
         }
-        ::PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        ::PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
         // What the control sends once the button is pressed on A1 and the mouse moves.
-        NMTREEVIEWA nm{};
-        nm.hdr = {tree, 0, TVN_BEGINDRAGA};
+        NMTREEVIEWW nm{};
+        nm.hdr = {tree, 0, TVN_BEGINDRAGW};
         nm.itemNew.hItem = winui::TreeView::ToItem(N("A1"));
         nm.ptDrag = from;
-        ::SendMessageA(f.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        ::SendMessageW(f.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
         ASSERT_TRUE(PumpUntil([&] { return f.History.UndoCount == 1; })) << "no drop";
         EXPECT_EQ(Outline(f.Tree), "A\r\n\tA2\r\nB\r\n\tB1\r\nA1\r\nC\r\n");
         EXPECT_EQ(f.Tree.Text(f.Tree.Selected()), "A1");

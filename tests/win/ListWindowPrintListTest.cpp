@@ -109,7 +109,7 @@ protected:
         if (pdfOut)
             *pdfOut = pdf;
         else
-            ::DeleteFileA(FromUnix(pdf).c_str());
+            winui::RemoveFile(FromUnix(pdf));
         return text ? PagesOf(*text) : std::vector<std::vector<std::string>>{};
     }
 
@@ -211,7 +211,7 @@ TEST_F(PrintListTest, EveryItemPrintsOnceInOrderIndentedByLevelWithHeaderAndFoot
 
     // The backgrounds of category 1 (red) and 3 (blue) on the first page.
     const std::optional<Page> page = RenderPdfPage(pdf, 1, 50);
-    ::DeleteFileA(FromUnix(pdf).c_str());
+    winui::RemoveFile(FromUnix(pdf));
     ASSERT_TRUE(page.has_value());
     int red = 0, blue = 0;
     for (int y = 0; y < page->height; ++y)
@@ -259,10 +259,8 @@ TEST_F(PrintListTest, CancelInTheProgressWindowDropsTheWholeJob) {
         if (++pagesStarted != 2) return;
         EXPECT_TRUE(::IsWindowVisible(progress));
         EXPECT_FALSE(::IsWindowEnabled(f.Handle())) << "the list window waits for the job";
-        char text[64] = "";
-        ::GetWindowTextA(::GetDlgItem(progress, IDCANCEL), text, sizeof text);
-        cancelText = text;
-        ::SendMessageA(::GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+        cancelText = winui::WindowText(::GetDlgItem(progress, IDCANCEL));
+        ::SendMessageW(::GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
     };
     dialogs.AnswerPrint(Choice(printer)).AnswerMessage(MsgResult::OK);
     f.PrintListMenu->Click();

@@ -130,7 +130,7 @@ TEST_P(PrintAtScaleTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen
     const int pages = PdfPages(FromUnix(pdf));
     EXPECT_EQ(pages, 1);
 
-    HDC dc = ::CreateDCA("WINSPOOL", printer.c_str(), nullptr, nullptr);
+    HDC dc = ::CreateDCW(L"WINSPOOL", winui::ToUtf16(printer).c_str(), nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
     const int ppiX = ::GetDeviceCaps(dc, LOGPIXELSX), ppiY = ::GetDeviceCaps(dc, LOGPIXELSY);
     const int paperWidth = ::GetDeviceCaps(dc, PHYSICALWIDTH);
@@ -151,8 +151,8 @@ TEST_P(PrintAtScaleTest, PrintsOnePageWithThePictureOfTheWindowAtItsSizeOnScreen
                           pdf + "\" \"" + pdfDir + "/" + token + "\""));
     std::optional<Page> page;
     EXPECT_TRUE(PumpUntil([&] { return (page = ReadPpm(FromUnix(ppm))).has_value(); }, 60000));
-    ::DeleteFileA(FromUnix(pdf).c_str());
-    ::DeleteFileA(FromUnix(ppm).c_str());
+    winui::RemoveFile(FromUnix(pdf));
+    winui::RemoveFile(FromUnix(ppm));
     ASSERT_TRUE(page.has_value()) << "pdftoppm made no page";
     EXPECT_NEAR(page->width, paperWidth * k, k);
     EXPECT_NEAR(page->height, paperHeight * k, k);

@@ -164,15 +164,17 @@ TEST_F(SaveFaultsTest, RealCausesAreReportedAndTheAutosaveSucceedsOnceTheyAreGon
         {"read-only file",
          false,
          [](const std::string& file) {
-             ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+             ::SetFileAttributesW(winui::ToUtf16(file).c_str(), FILE_ATTRIBUTE_READONLY);
          },
-         [](const std::string& file) { ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL); },
+         [](const std::string& file) {
+             ::SetFileAttributesW(winui::ToUtf16(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+         },
          {ERROR_ACCESS_DENIED}},
         {"file held open by another program",
          false,
          [&](const std::string& file) {
-             held =
-                 ::CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             held = ::CreateFileW(winui::ToUtf16(file).c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
              ASSERT_NE(held, INVALID_HANDLE_VALUE);
          },
          [&](const std::string&) { ::CloseHandle(held); },

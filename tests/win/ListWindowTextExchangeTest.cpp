@@ -3,6 +3,7 @@
 #include "ListWindowFixture.h"
 
 #include "winui/Clipboard.h"
+#include "winui/Utf16.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -34,16 +35,19 @@ template <class Char> std::optional<std::basic_string<Char>> Clipboard(UINT form
     return text;
 }
 std::optional<std::string> ClipboardText() {
-    return Clipboard<char>(CF_TEXT);
+    const auto text = Clipboard<wchar_t>(CF_UNICODETEXT);
+    return text ? std::optional<std::string>(winui::ToUtf8(*text)) : std::nullopt;
 }
 
 void SetClipboardText(const std::string& text) {
+    const std::wstring wide = winui::ToUtf16(text);
+    const size_t size = (wide.size() + 1) * sizeof(wchar_t);
     ASSERT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(::GlobalLock(h), text.c_str(), text.size() + 1);
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(::GlobalLock(h), wide.c_str(), size);
     ::GlobalUnlock(h);
-    ::SetClipboardData(CF_TEXT, h);
+    ::SetClipboardData(CF_UNICODETEXT, h);
     ::CloseClipboard();
 }
 
@@ -52,8 +56,8 @@ class ClipboardHolder {
 public:
     ClipboardHolder() {
         thread_ = std::thread([this] {
-            HWND w = ::CreateWindowExA(0, "STATIC", "holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       nullptr, nullptr);
+            HWND w = ::CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                       nullptr, nullptr, nullptr);
             const bool opened = ::OpenClipboard(w) != FALSE;
             {
                 std::lock_guard<std::mutex> lock(m_);
@@ -416,19 +420,44 @@ TEST_F(TextExchangeTest, TheTextDialogsFoldersAreStoredAtTheClose) {
 // --- all items to the clipboard ---
 
 TEST_F(TextExchangeTest, CopyAllPutsExactlyTheTextPartOnTheClipboard) {
-    ListWindow& f = Shopping();
-    f.Tree.SetText(f.Tree.NodeAt(3), "Call the bank \xE0 9\xB0"); // ANSI letters come through
-    SetClipboardText("before");
-    f.CopyAllMenu->Click();
-    EXPECT_EQ(ClipboardText(), "Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \xE0 9\xB0\r\n");
-    // Programs that read Unicode get the same text.
-    EXPECT_EQ(Clipboard<wchar_t>(CF_UNICODETEXT),
-              L"Shopping\r\n\tMilk\r\n\tBread\r\nCall the bank \u00E0 9\u00B0\r\n");
-    // An undo step that restores the same list.
-    EXPECT_EQ(f.History.UndoCount, 1);
-    const std::string list = core::WriteSnapshot(f.Tree, 2);
-    f.UndoClick();
-    EXPECT_EQ(core::WriteSnapshot(f.Tree, 2), list);
+    // Every character reaches programs that read Unicode; programs that read the ANSI code page
+    // (1252 here) get the same letters when it has them all.
+    struct Case {
+        const char* name;
+        std::string text; // the last item's
+        std::wstring unicode;
+        std::optional<std::string> codePage; // nullopt: the code page lacks a letter
+    };
+    const Case cases[] = {
+        {"ANSI letters", "Call the bank \u00E0 9\u00B0", L"Call the bank \u00E0 9\u00B0",
+         "Call the bank \xE0 9\xB0"},
+        {"Polish", "\u017B\u00F3\u0142w i \u017Ad\u017Ab\u0142o",
+         L"\u017B\u00F3\u0142w i \u017Ad\u017Ab\u0142o", std::nullopt},
+        {"Greek", "\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1",
+         L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", std::nullopt},
+        {"Japanese", "\u65E5\u672C\u8A9E", L"\u65E5\u672C\u8A9E", std::nullopt},
+        {"emoji (a surrogate pair)", "Ready \U0001F680 \u2713", L"Ready \U0001F680 \u2713",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        ListWindow& f = Shopping();
+        f.Tree.SetText(f.Tree.NodeAt(3), c.text);
+        SetClipboardText("before");
+        f.CopyAllMenu->Click();
+        EXPECT_EQ(Clipboard<wchar_t>(CF_UNICODETEXT),
+                  L"Shopping\r\n\tMilk\r\n\tBread\r\n" + c.unicode + L"\r\n");
+        if (c.codePage && ::GetACP() == 1252) {
+            EXPECT_EQ(Clipboard<char>(CF_TEXT),
+                      "Shopping\r\n\tMilk\r\n\tBread\r\n" + *c.codePage + "\r\n");
+        }
+        // An undo step that restores the same list.
+        EXPECT_EQ(f.History.UndoCount, 1);
+        const std::string list = core::WriteSnapshot(f.Tree, 2);
+        f.UndoClick();
+        EXPECT_EQ(core::WriteSnapshot(f.Tree, 2), list);
+    }
 }
 
 TEST_F(TextExchangeTest, CopyAllOfAnEmptyListLeavesTheClipboard) {

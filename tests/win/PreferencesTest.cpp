@@ -40,7 +40,7 @@ bool Held(UINT mods, UINT vk) {
 
 // What the control's parent receives when the user changes the control.
 void Notify(winui::Control& c, int code) {
-    ::SendMessageA(::GetParent(c.Handle()), WM_COMMAND,
+    ::SendMessageW(::GetParent(c.Handle()), WM_COMMAND,
                    MAKEWPARAM(::GetDlgCtrlID(c.Handle()), code),
                    reinterpret_cast<LPARAM>(c.Handle()));
 }
@@ -222,9 +222,9 @@ TEST_F(PreferencesTest, AutoSaveRowsAndAnIntervalOfNoRowSurvivesOk) {
     HWND field = ::GetWindow(d.CBAutoSave.Handle(), GW_CHILD);
     for (auto [text, interval] : typed) {
         d.FormActivate();
-        ::SendMessageA(field, EM_SETSEL, 0, -1);
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
         for (const char* c = text; *c; ++c)
-            ::SendMessageA(field, WM_CHAR, static_cast<WPARAM>(*c), 1);
+            ::SendMessageW(field, WM_CHAR, static_cast<WPARAM>(*c), 1);
         ASSERT_TRUE(d.ApplyButton.Enabled());
         d.ApplyClick();
         EXPECT_EQ(f.TimerInterval(), interval) << text;
@@ -305,6 +305,34 @@ TEST_F(PreferencesTest, ApplyHandsEveryChangeToTheListWindow) {
     EXPECT_EQ(store.Values["FontName"].text, "Arial");
 }
 
+// A category name typed in Greek is shown whole: in the category box's row, and after Apply in
+// both category menus of the list window.
+TEST_F(PreferencesTest, ACategoryNameInGreekIsShownInTheBoxAndTheMenus) {
+    PreferencesDialog& d = Activated();
+    ListWindow& f = *form;
+    const std::wstring greek = L"\u0395\u03C0\u03B5\u03AF\u03B3\u03BF\u03BD"; // "urgent"
+    d.CategoryBox.SetItemIndex(2);
+    Notify(d.CategoryBox, CBN_SELCHANGE);
+    HWND field = d.EditCatName.Handle();
+    ::SendMessageW(field, EM_SETSEL, 0, -1);
+    for (wchar_t c : greek)
+        ::SendMessageW(field, WM_CHAR, c, 1);
+    wchar_t row[64] = {};
+    ASSERT_LT(::SendMessageW(d.CategoryBox.Handle(), CB_GETLBTEXTLEN, 2, 0), 64);
+    ::SendMessageW(d.CategoryBox.Handle(), CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(row));
+    EXPECT_EQ(row, greek);
+    EXPECT_EQ(d.CategoryBox.Item(2), winui::ToUtf8(greek));
+    d.ApplyClick();
+    EXPECT_EQ(f.Settings.Categories[3].Name, winui::ToUtf8(greek));
+    const std::pair<const winui::MenuItem*, std::wstring> menus[] = {
+        {f.CategoryMenu[3], greek + L"\tCtrl+3"}, {f.ContextCategoryMenu[3], greek}};
+    for (const auto& [item, text] : menus) {
+        wchar_t shown[64] = {};
+        ::GetMenuStringW(item->ParentMenu(), item->CommandId(), shown, 64, MF_BYCOMMAND);
+        EXPECT_EQ(shown, text);
+    }
+}
+
 // The text of new items obeys the rule of a committed edit; when Apply changes what was typed,
 // the field shows it and the user is told.
 TEST_F(PreferencesTest, ApplyTellsWhenItChangesTheTypedTextOfNewItems) {
@@ -358,7 +386,7 @@ TEST_F(PreferencesTest, ComingBackFromAnotherWindowKeepsUnappliedEdits) {
     ShowDialog();
     d.EditDefaultNew.SetText("unapplied");
     // Not one of the program's forms (like the dialog's own message boxes and pickers).
-    HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
                                    nullptr, nullptr, nullptr, nullptr);
     ::SetActiveWindow(other);
     ::SetActiveWindow(d.Handle());
@@ -397,8 +425,8 @@ TEST_F(PreferencesTest, OptionsCommandShowsTheDialogModallyWithTheHotKeyReleased
         d.HotKeyField.SetValue({'K', winui::kCtrl | winui::kShift});
         Notify(d.HotKeyField, EN_CHANGE);
     });
-    ::PostMessageA(owner.Handle(), WM_APP, 0, 0);
-    ::PostMessageA(d.Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+    ::PostMessageW(owner.Handle(), WM_APP, 0, 0);
+    ::PostMessageW(d.Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(d.OkButton.Handle()));
     f.PreferencesClick();
     EXPECT_FALSE(d.IsVisible());

@@ -30,11 +30,11 @@ inline std::string FromUnix(const std::string& unixPath) {
 // Starts a program of the Unix side (Wine starts those too, but gives no handle to wait on: its
 // results are waited for on disk). False when it could not be started.
 inline bool StartUnix(const std::string& commandLine) {
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string cmd = commandLine;
-    if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+    std::wstring cmd = winui::ToUtf16(commandLine);
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                           &pi))
         return false;
     if (pi.hThread) ::CloseHandle(pi.hThread);
@@ -91,11 +91,12 @@ inline std::string WaitForPdf(const std::string& pdfDir, const std::string& toke
                               DWORD timeoutMs = 60000) {
     std::string pdf;
     auto whole = [&] {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA((FromUnix(pdfDir) + "\\*" + token + "*.pdf").c_str(), &fd);
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW(
+            winui::ToUtf16(FromUnix(pdfDir) + "\\*" + token + "*.pdf").c_str(), &fd);
         if (h == INVALID_HANDLE_VALUE) return false;
         ::FindClose(h);
-        pdf = pdfDir + "/" + fd.cFileName;
+        pdf = pdfDir + "/" + winui::ToUtf8(fd.cFileName);
         return PdfPages(FromUnix(pdf)) > 0;
     };
     return PumpUntil(whole, timeoutMs) ? pdf : std::string();
@@ -103,8 +104,9 @@ inline std::string WaitForPdf(const std::string& pdfDir, const std::string& toke
 
 // Whether the printer made any PDF of a job whose name holds `token`.
 inline bool AnyPdf(const std::string& pdfDir, const std::string& token) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((FromUnix(pdfDir) + "\\*" + token + "*.pdf").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h =
+        ::FindFirstFileW(winui::ToUtf16(FromUnix(pdfDir) + "\\*" + token + "*.pdf").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return false;
     ::FindClose(h);
     return true;
@@ -118,12 +120,9 @@ inline std::optional<std::string> PdfText(const std::string& pdf) {
     if (!StartUnix("/bin/sh -c \"/usr/bin/pdftotext -layout '" + pdf + "' '" + out +
                    ".part' && mv '" + out + ".part' '" + out + "'\""))
         return std::nullopt;
-    if (!PumpUntil(
-            [&] { return ::GetFileAttributesA(FromUnix(out).c_str()) != INVALID_FILE_ATTRIBUTES; },
-            60000))
-        return std::nullopt;
+    if (!PumpUntil([&] { return winui::FileExists(FromUnix(out)); }, 60000)) return std::nullopt;
     std::string text = ReadBytes(FromUnix(out));
-    ::DeleteFileA(FromUnix(out).c_str());
+    winui::RemoveFile(FromUnix(out));
     return text;
 }
 
@@ -136,7 +135,7 @@ inline std::optional<Page> RenderPdfPage(const std::string& pdf, int page, int d
         return std::nullopt;
     std::optional<Page> rendered;
     PumpUntil([&] { return (rendered = ReadPpm(FromUnix(base + ".ppm"))).has_value(); }, 60000);
-    ::DeleteFileA(FromUnix(base + ".ppm").c_str());
+    winui::RemoveFile(FromUnix(base + ".ppm"));
     return rendered;
 }
 

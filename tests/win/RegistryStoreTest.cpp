@@ -2,6 +2,7 @@
 #include "winui/RegistryStore.h"
 
 #include "core/Settings.h"
+#include "winui/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ const std::string kSectionPath = std::string(kTestKey) + "\\" + kTestSection;
 
 bool KeyExists(const std::string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, winui::ToUtf16(path).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -28,17 +30,19 @@ bool KeyExists(const std::string& path) {
 
 void SetRaw(const std::string& path, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, winui::ToUtf16(path).c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size),
+    EXPECT_EQ(RegSetValueExW(key, winui::ToUtf16(name).c_str(), 0, type,
+                             static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
 void SetSz(const std::string& path, const char* name, const std::string& text,
            DWORD type = REG_SZ) {
-    SetRaw(path, name, type, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    const std::wstring wide = winui::ToUtf16(text);
+    SetRaw(path, name, type, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 void SetDword(const std::string& path, const char* name, DWORD v) {
@@ -54,25 +58,31 @@ struct Stored {
 
 std::optional<Stored> Get(const std::string& path, const char* name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, winui::ToUtf16(path).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return std::nullopt;
-    char buf[1024] = {};
-    DWORD size = sizeof buf - 1;
+    wchar_t buf[1024] = {};
+    DWORD size = sizeof buf - sizeof(wchar_t);
     Stored s;
-    LONG rc = RegQueryValueExA(key, name, nullptr, &s.type, reinterpret_cast<BYTE*>(buf), &size);
+    LONG rc = RegQueryValueExW(key, winui::ToUtf16(name).c_str(), nullptr, &s.type,
+                               reinterpret_cast<BYTE*>(buf), &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS) return std::nullopt;
     if (s.type == REG_DWORD)
         memcpy(&s.dword, buf, sizeof s.dword);
     else
-        s.text = buf;
+        s.text = winui::ToUtf8(buf);
     return s;
+}
+
+void DeleteTestKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, winui::ToUtf16(kTestKey).c_str());
 }
 
 class RegistryStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey); }
-    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey); }
+    void SetUp() override { DeleteTestKey(); }
+    void TearDown() override { DeleteTestKey(); }
 };
 
 TEST_F(RegistryStoreTest, MakingTheStoreCreatesTheKeyAndTheFirstWriteTheSection) {
@@ -129,6 +139,49 @@ TEST_F(RegistryStoreTest, ValueKindsAsRead) {
     EXPECT_EQ(store.ReadInteger("Binary", 9), 9);
     EXPECT_EQ(store.ReadString("Binary", "def"), "def");
     EXPECT_EQ(store.ReadString("DwordOne", "def"), "def");
+}
+
+TEST_F(RegistryStoreTest, TextsOfAnyScriptRoundTripAndAreStoredAsUnicode) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::wstring stored;
+    } cases[] = {
+        {"Latin", "Caf\u00E9", L"Caf\u00E9"},
+        {"Polish", "\u017B\u00F3\u0142w", L"\u017B\u00F3\u0142w"},
+        {"Greek", "\u039A\u03B1\u03BB\u03AC", L"\u039A\u03B1\u03BB\u03AC"},
+        {"Japanese", "\u65E5\u672C", L"\u65E5\u672C"},
+        {"emoji", "\U0001F680", L"\U0001F680"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            winui::RegistryStore store(kTestKey, kTestSection);
+            store.WriteString("Name9", c.text);
+            store.WriteString("\u00C9t\u00E9", c.text); // a value name of such letters too
+        }
+        winui::RegistryStore store(kTestKey, kTestSection);
+        EXPECT_EQ(store.ReadString("Name9", ""), c.text);
+        EXPECT_EQ(store.ReadString("\u00C9t\u00E9", ""), c.text);
+        EXPECT_EQ(winui::ToUtf16(Get(kSectionPath, "Name9")->text), c.stored);
+    }
+}
+
+TEST_F(RegistryStoreTest, ATextAnOlderVersionWroteReadsAsItWasMeant) {
+    // The older version wrote the ANSI code page's bytes (1252 here) through the ANSI function;
+    // the registry keeps them as Unicode, and they read back as the letters they stood for.
+    if (::GetACP() != 1252) GTEST_SKIP() << "the test's bytes are of code page 1252";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, winui::ToUtf16(kSectionPath).c_str(), 0, nullptr,
+                              0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const char old[] = "D:\\Listes\\R\xE9sum\xE9.tyl";
+    EXPECT_EQ(RegSetValueExA(key, "CurrentFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(old),
+                             sizeof old),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    winui::RegistryStore store(kTestKey, kTestSection);
+    EXPECT_EQ(store.ReadString("CurrentFile", ""), "D:\\Listes\\R\u00E9sum\u00E9.tyl");
 }
 
 TEST_F(RegistryStoreTest, TextsOfAnyLengthRoundTrip) {

@@ -90,7 +90,7 @@ TEST_F(SystemLibraryTest, EachFirstUseLoadsFromTheSystemFolderOnly) {
     winui::Form host; // hidden: the button is drawn only when the test asks
     CreateHost(host);
     winui::BitButton button;
-    button.Create(host.Handle(), "Save", {0, 0, 120, 30}, MAKEINTRESOURCEA(IDB_SAVEPREFS), 4);
+    button.Create(host.Handle(), "Save", {0, 0, 120, 30}, MAKEINTRESOURCEW(IDB_SAVEPREFS), 4);
     winui::Bitmap canvas(120, 30);
 
     struct FirstUse {

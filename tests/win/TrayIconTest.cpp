@@ -1,6 +1,8 @@
 // Tests of TrayIcon: what it asks of the shell, and which events the shell's notifications raise.
 #include "tray/TrayIcon.h"
 
+#include "winui/Utf16.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +15,14 @@ namespace {
 
 struct ShellCall {
     DWORD message;
-    NOTIFYICONDATAA data;
+    NOTIFYICONDATAW data;
 };
 
 std::vector<ShellCall> shellCalls;
 // How the shell answers each call; it takes everything unless a test says otherwise.
 std::function<BOOL(DWORD message)> shellAnswer;
 
-BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAA data) {
+BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAW data) {
     ShellCall call{message, {}};
     std::memcpy(&call.data, data, std::min<std::size_t>(data->cbSize, sizeof call.data));
     shellCalls.push_back(call);
@@ -42,8 +44,8 @@ std::size_t CountOf(DWORD message) {
 
 void PumpMessages() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
 }
 
 // Handles this thread's messages until the condition holds (or five seconds have passed).
@@ -74,14 +76,14 @@ protected:
 
     // Sends the shell's mouse notification for one mouse message.
     static void Notify(TrayIcon& icon, UINT mouseMessage) {
-        SendMessageA(icon.Handle(), TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
+        SendMessageW(icon.Handle(), TrayIcon::WM_ICONNOTIFY, 0, mouseMessage);
     }
 
-    static std::string Tip(const ShellCall& call) { return call.data.szTip; }
+    static std::string Tip(const ShellCall& call) { return winui::ToUtf8(call.data.szTip); }
 
     // The shell's announcement that it has started (again), as it sends it to one window.
     static void TaskbarCreated(TrayIcon& icon) {
-        SendMessageA(icon.Handle(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
+        SendMessageW(icon.Handle(), TrayIcon::TaskbarCreatedMessage(), 0, 0);
     }
 
     TrayIcon::ShellNotifyFunc saved = nullptr;
@@ -99,9 +101,9 @@ TEST_F(TrayIconTest, AddFillsTheFirstFormOfTheRecord) {
     TrayIcon icon;
     icon.SetActive(true);
     ASSERT_EQ(shellCalls.size(), 1u);
-    const NOTIFYICONDATAA& data = shellCalls[0].data;
+    const NOTIFYICONDATAW& data = shellCalls[0].data;
     EXPECT_EQ(shellCalls[0].message, static_cast<DWORD>(NIM_ADD));
-    EXPECT_EQ(data.cbSize, sizeof(void*) == 8 ? 104u : 88u);
+    EXPECT_EQ(data.cbSize, sizeof(void*) == 8 ? 168u : 152u);
     EXPECT_EQ(data.hWnd, icon.Handle());
     EXPECT_EQ(data.uID, 0u);
     EXPECT_EQ(data.uFlags, 7u);
@@ -152,29 +154,44 @@ TEST_F(TrayIconTest, DestructionRemovesOnlyAShownIcon) {
 }
 
 TEST_F(TrayIconTest, ToolTipKeepsAtMost62Characters) {
+    // Characters as the shell counts them, in UTF-16 units: one of two units (an emoji) is kept
+    // whole or not at all.
     struct Case {
-        std::size_t length;
+        std::vector<std::string> characters; // the text repeats them in turn
+        std::size_t length;                  // characters
         std::size_t kept;
     };
-    for (Case c : {Case{0, 0}, Case{61, 61}, Case{62, 62}, Case{63, 62}, Case{200, 62}}) {
-        SCOPED_TRACE(c.length);
+    const std::vector<std::string> letters = {"a", "b", "c", "d", "e", "f", "g"};
+    const std::vector<std::string> wide = {"\u0141", "\u65E5", "\u00E9"}; // one unit each
+    const std::vector<std::string> pairFirst = {"\U0001F680", "\u2713"};  // two units, then one
+    const std::vector<std::string> pairSecond = {"\u2713", "\U0001F680"};
+    const Case cases[] = {
+        {letters, 0, 0},      {letters, 61, 61},    {letters, 62, 62},
+        {letters, 63, 62},    {letters, 200, 62},   {wide, 62, 62},
+        {wide, 63, 62},       {pairFirst, 41, 41},  {pairFirst, 42, 41}, // 62 units, then 63
+        {pairSecond, 41, 41}, {pairSecond, 42, 41}, // 61 units, then half a pair past 62
+    };
+    for (const Case& c : cases) {
+        std::string text, kept;
+        for (std::size_t i = 0; i < c.length; ++i) {
+            text += c.characters[i % c.characters.size()];
+            if (i + 1 == c.kept) kept = text;
+        }
+        SCOPED_TRACE(text);
         shellCalls.clear();
         TrayIcon icon;
         icon.SetActive(true);
-        std::string text;
-        for (std::size_t i = 0; i < c.length; ++i)
-            text += static_cast<char>('a' + i % 26);
         icon.SetToolTip(text);
-        EXPECT_EQ(icon.ToolTip(), text.substr(0, c.kept));
+        EXPECT_EQ(icon.ToolTip(), kept);
         ASSERT_EQ(shellCalls.back().message, static_cast<DWORD>(NIM_MODIFY));
-        EXPECT_EQ(Tip(shellCalls.back()), text.substr(0, c.kept));
+        EXPECT_EQ(Tip(shellCalls.back()), kept);
     }
 }
 
 TEST_F(TrayIconTest, ChangesWhileAbsentAreStoredAndShownAtTheNextAdd) {
     TrayIcon icon;
     icon.SetToolTip("Tyvo To-do List");
-    icon.SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+    icon.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
     EXPECT_TRUE(shellCalls.empty());
     icon.SetActive(true);
     ASSERT_EQ(shellCalls.size(), 1u);
@@ -215,7 +232,7 @@ TEST_F(TrayIconTest, PostedRequestAppliesTheTipAgain) {
 TEST_F(TrayIconTest, AssigningTheOwnIconDoesNothing) {
     TrayIcon icon;
     icon.SetActive(true);
-    HICON system = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    HICON system = LoadIconW(nullptr, IDI_APPLICATION);
     icon.SetIcon(system);
     HICON owned = icon.Icon();
     ASSERT_NE(owned, nullptr);
@@ -309,7 +326,7 @@ TEST_F(TrayIconTest, QuitRequestSurvivesTheMenu) {
     EXPECT_TRUE(opened);
     MSG msg;
     bool quit = false;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         if (msg.message == WM_QUIT) {
             quit = true;
             EXPECT_EQ(msg.wParam, 7u);
@@ -319,10 +336,10 @@ TEST_F(TrayIconTest, QuitRequestSurvivesTheMenu) {
 
 TEST_F(TrayIconTest, OtherMessagesGoToTheDefaultProcedure) {
     TrayIcon icon;
-    SetWindowTextA(icon.Handle(), "caption");
-    char text[32] = {};
-    GetWindowTextA(icon.Handle(), text, sizeof text);
-    EXPECT_STREQ(text, "caption");
+    SetWindowTextW(icon.Handle(), L"caption \u65E5\u672C");
+    wchar_t text[32] = {};
+    GetWindowTextW(icon.Handle(), text, 32);
+    EXPECT_STREQ(text, L"caption \u65E5\u672C");
 }
 
 // --- staying in the notification area
@@ -348,7 +365,7 @@ TEST_F(TrayIconTest, TaskbarCreatedAddsAnActiveIconAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrayIcon icon;
-        icon.SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+        icon.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
         icon.SetToolTip("Tyvo To-do List");
         c.before(icon);
         PumpMessages();
@@ -357,7 +374,7 @@ TEST_F(TrayIconTest, TaskbarCreatedAddsAnActiveIconAgain) {
         PumpMessages();
         EXPECT_EQ(ShellMessages(), c.calls);
         if (!shellCalls.empty()) {
-            const NOTIFYICONDATAA& data = shellCalls[0].data;
+            const NOTIFYICONDATAW& data = shellCalls[0].data;
             EXPECT_EQ(data.hWnd, icon.Handle());
             EXPECT_EQ(data.uFlags, 7u);
             EXPECT_EQ(data.hIcon, icon.Icon());
@@ -374,7 +391,7 @@ TEST_F(TrayIconTest, TaskbarCreatedBroadcastReachesTheIcon) {
     icon.SetToolTip("tip");
     icon.SetActive(true);
     shellCalls.clear();
-    PostMessageA(HWND_BROADCAST, TrayIcon::TaskbarCreatedMessage(), 0, 0);
+    PostMessageW(HWND_BROADCAST, TrayIcon::TaskbarCreatedMessage(), 0, 0);
     EXPECT_TRUE(PumpUntil([] { return CountOf(NIM_ADD) == 1; }));
 }
 
@@ -439,7 +456,7 @@ TEST_F(TrayIconTest, RetriesEndOnceTheIconIsTakenOrRemoved) {
         if (c.whileWaiting) c.whileWaiting(icon);
         ASSERT_TRUE(PumpUntil([&] { return !icon.RetryPending(); }));
         // A timer message of the stopped retries that was already queued adds nothing.
-        SendMessageA(icon.Handle(), WM_TIMER, 1, 0);
+        SendMessageW(icon.Handle(), WM_TIMER, 1, 0);
         EXPECT_EQ(CountOf(NIM_ADD), c.adds);
     }
 }

@@ -15,8 +15,9 @@ const ShortCut kCtrlSlash{VK_OEM_2, winui::kCtrl};
 // The tips the shell was given, in order.
 std::vector<std::string> shellTips;
 
-BOOL WINAPI RecordTip(DWORD message, PNOTIFYICONDATAA data) {
-    if (message == NIM_ADD || message == NIM_MODIFY) shellTips.emplace_back(data->szTip);
+BOOL WINAPI RecordTip(DWORD message, PNOTIFYICONDATAW data) {
+    if (message == NIM_ADD || message == NIM_MODIFY)
+        shellTips.push_back(winui::ToUtf8(data->szTip));
     return TRUE;
 }
 
@@ -100,10 +101,10 @@ TEST_F(TrayWindowTest, EndingWithAnUntitledListLosesNoItems) {
     };
     const Case cases[] = {
         {"Exit Completely, Save As cancelled", [](TrayWindow& t) { t.ExitClick(); }, false},
-        {"close request", [](TrayWindow& t) { ::SendMessageA(t.Handle(), t.CloseMsg, 0, 0); },
+        {"close request", [](TrayWindow& t) { ::SendMessageW(t.Handle(), t.CloseMsg, 0, 0); },
          true},
         {"end of the session",
-         [](TrayWindow& t) { ::SendMessageA(t.Handle(), WM_QUERYENDSESSION, 0, 0); }, true},
+         [](TrayWindow& t) { ::SendMessageW(t.Handle(), WM_QUERYENDSESSION, 0, 0); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

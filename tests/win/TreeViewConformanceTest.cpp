@@ -5,6 +5,7 @@
 #include "MovingRules.h"
 #include "WinTestSupport.h"
 #include "winui/TreeView.h"
+#include "winui/Utf16.h"
 
 #include <string>
 
@@ -15,19 +16,19 @@ std::string ControlShape(HWND tv, HTREEITEM first) {
     std::string out;
     for (HTREEITEM h = first; h;
          h = reinterpret_cast<HTREEITEM>(
-             ::SendMessageA(tv, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
-        char text[512] = {};
-        TVITEMA item{};
+             ::SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
+        wchar_t text[512] = {};
+        TVITEMW item{};
         item.mask = TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
         item.hItem = h;
         item.stateMask = TVIS_EXPANDED | TVIS_CUT | TVIS_SELECTED;
         item.pszText = text;
-        item.cchTextMax = sizeof text;
-        ::SendMessageA(tv, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        item.cchTextMax = 512;
+        ::SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         auto child = reinterpret_cast<HTREEITEM>(
-            ::SendMessageA(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h)));
+            ::SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h)));
         if (!out.empty()) out += ' ';
-        out += item.pszText;
+        out += winui::ToUtf8(item.pszText);
         // A childless item may keep an expanded mark the control does not show.
         if (child && (item.state & TVIS_EXPANDED)) out += '+';
         if (item.state & TVIS_SELECTED) out += '*';
@@ -37,12 +38,13 @@ std::string ControlShape(HWND tv, HTREEITEM first) {
     return out;
 }
 
-// The same, from the tree view's copy.
+// The same, from the tree view's copy. A text is shown as the control is given it: its UTF-16
+// (here back in UTF-8), in which bytes that are no UTF-8 became U+FFFD.
 std::string CopyShape(const winui::TreeView& t, core::Node first) {
     std::string out;
     for (core::Node n = first; n; n = t.NextSibling(n)) {
         if (!out.empty()) out += ' ';
-        out += t.Text(n);
+        out += winui::ToUtf8(winui::ToUtf16(t.Text(n)));
         if (t.Expanded(n)) out += '+';
         if (t.IsSelected(n)) out += '*';
         if (t.CutMark(n)) out += "cut";
@@ -63,9 +65,9 @@ public:
     void ExpectControlShowsCopy(const char* after) {
         if (updates_ > 0) return;
         auto root =
-            reinterpret_cast<HTREEITEM>(::SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            reinterpret_cast<HTREEITEM>(::SendMessageW(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
         EXPECT_EQ(ControlShape(Handle(), root), CopyShape(*this, First())) << "after " << after;
-        EXPECT_EQ(::SendMessageA(Handle(), TVM_GETCOUNT, 0, 0), Count()) << "after " << after;
+        EXPECT_EQ(::SendMessageW(Handle(), TVM_GETCOUNT, 0, 0), Count()) << "after " << after;
         // Every item of the control is its node's item.
         for (core::Node n = First(); n; n = Next(n))
             if (ToNode(ToItem(n)) != n) {
@@ -142,8 +144,8 @@ TEST(TreeViewCopy, FollowsWhatTheUserDoesInTheControl) {
     auto key = [](UINT vk) { return [vk](HWND tv, const RECT&) { tyvo_test::PressKey(tv, vk); }; };
     auto clickButton = [](HWND tv, const RECT& row) { // the +/- box left of the label
         const LPARAM at = MAKELPARAM(row.left - 10, (row.top + row.bottom) / 2);
-        ::SendMessageA(tv, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::SendMessageA(tv, WM_LBUTTONUP, 0, at);
+        ::SendMessageW(tv, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(tv, WM_LBUTTONUP, 0, at);
     };
     const Case cases[] = {
         {"right arrow expands", "B", key(VK_RIGHT), "A A1 B", "B"},
@@ -167,6 +169,50 @@ TEST(TreeViewCopy, FollowsWhatTheUserDoesInTheControl) {
         EXPECT_EQ(tyvo_test::ExpandedNodes(t), c.expanded);
         EXPECT_EQ(t.Text(t.Selected()), c.selected);
         t.ExpectControlShowsCopy("the action");
+    }
+}
+
+// The control shows every character of the texts, whatever the script, as they go in and as they
+// change; the copy keeps them byte for byte.
+TEST(TreeViewCopy, TheControlShowsTextsOfAnyScriptWhole) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::wstring shown;
+    } cases[] = {
+        {"ASCII", "Call the bank", L"Call the bank"},
+        {"Latin letters of the ANSI code page", "caf\u00E9 \u00FC\u00DF",
+         L"caf\u00E9 \u00FC\u00DF"},
+        {"Polish", "\u017B\u00F3\u0142w i \u017Ad\u017Ab\u0142o",
+         L"\u017B\u00F3\u0142w i \u017Ad\u017Ab\u0142o"},
+        {"Greek", "\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1",
+         L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1"},
+        {"Japanese", "\u65E5\u672C\u8A9E", L"\u65E5\u672C\u8A9E"},
+        {"emoji (surrogate pairs)", "Ready \U0001F680 \u2713", L"Ready \U0001F680 \u2713"},
+        {"right to left", "\u05E9\u05DC\u05D5\u05DD", L"\u05E9\u05DC\u05D5\u05DD"},
+        {"bytes that are no UTF-8", "caf\xE9 \xC3", L"caf\uFFFD \uFFFD"},
+    };
+    auto shown = [](const HostedTreeView& t, core::Node n) {
+        wchar_t text[512] = {};
+        TVITEMW item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = winui::TreeView::ToItem(n);
+        item.pszText = text;
+        item.cchTextMax = 512;
+        ::SendMessageW(t.Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return std::wstring(text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedTreeView t;
+        core::Node added = t.AddChild(nullptr, c.text);
+        core::Node changed = t.AddChild(added, "x");
+        t.SetText(changed, c.text);
+        t.SetExpanded(added, true);
+        EXPECT_EQ(shown(t, added), c.shown) << "as it went in";
+        EXPECT_EQ(shown(t, changed), c.shown) << "as it changed";
+        EXPECT_EQ(t.Text(added), c.text);
+        EXPECT_EQ(t.Text(changed), c.text);
     }
 }
 

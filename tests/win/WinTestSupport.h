@@ -4,14 +4,29 @@
 #include "winui/Application.h"
 #include "winui/Form.h"
 #include "winui/GlobalHotKey.h"
+#include "winui/Utf16.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tyvo_test {
+
+// A path of the program's (UTF-8) as the standard library takes it whole.
+inline std::filesystem::path FsPath(const std::string& utf8) {
+    return std::filesystem::path(winui::ToUtf16(utf8));
+}
+
+// The folder for temporary files (UTF-8), ending with a backslash.
+inline std::string TempFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    return winui::ToUtf8(temp);
+}
 
 // Handles every waiting message (with the application's key routing).
 inline void Pump() {
@@ -51,9 +66,9 @@ inline void PressKey(HWND hwnd, UINT vk, unsigned mods = winui::kNoMods) {
     ::SetKeyboardState(state);
     const bool alt = (mods & winui::kAlt) != 0;
     const LPARAM context = alt ? 0x20000000 : 0;
-    ::PostMessageA(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | context);
+    ::PostMessageW(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | context);
     Pump();
-    ::PostMessageA(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk,
+    ::PostMessageW(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk,
                    static_cast<LPARAM>(0xC0000001) | context);
     Pump();
     ::SetKeyboardState(saved);
@@ -71,7 +86,7 @@ inline void MoveToDpi(winui::Form& form, int dpi) {
     const int frameHeight = (outer.bottom - outer.top) - client.bottom;
     RECT r{outer.left, outer.top, outer.left + frameWidth + ::MulDiv(client.right, dpi, form.Dpi()),
            outer.top + frameHeight + ::MulDiv(client.bottom, dpi, form.Dpi())};
-    ::SendMessageA(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+    ::SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
     Pump();
 }
 

@@ -7,6 +7,7 @@
 #include "winui/Shell.h"
 #include "winui/Timer.h"
 #include "winui/TreeView.h"
+#include "winui/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,16 @@ public:
 };
 
 std::string MenuString(HMENU menu, UINT pos) {
-    char buf[256] = {};
-    ::GetMenuStringA(menu, pos, buf, sizeof buf, MF_BYPOSITION);
-    return buf;
+    wchar_t buf[256] = {};
+    ::GetMenuStringW(menu, pos, buf, 256, MF_BYPOSITION);
+    return ToUtf8(buf);
 }
 
-MENUITEMINFOA ItemInfo(HMENU menu, UINT pos) {
-    MENUITEMINFOA mii{};
+MENUITEMINFOW ItemInfo(HMENU menu, UINT pos) {
+    MENUITEMINFOW mii{};
     mii.cbSize = sizeof mii;
     mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID;
-    ::GetMenuItemInfoA(menu, pos, TRUE, &mii);
+    ::GetMenuItemInfoW(menu, pos, TRUE, &mii);
     return mii;
 }
 
@@ -128,7 +129,7 @@ TEST_F(KeyRoutingTest, ExceptionInAShortcutBecomesTheErrorBox) {
 }
 
 TEST_F(KeyRoutingTest, MenuClickArrivesThroughWmCommand) {
-    ::SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(undo->CommandId(), 0), 0);
+    ::SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(undo->CommandId(), 0), 0);
     EXPECT_EQ(form.log, "menu:Undo ");
 }
 
@@ -174,7 +175,7 @@ TEST(MenuTest, RadioCheckDefaultEnabledAndVisibleShowInTheMenu) {
     radios[1]->SetChecked(true);
     radios[2]->SetChecked(true); // unchecks the other of its group
     for (UINT i = 0; i < 3; ++i) {
-        MENUITEMINFOA mii = ItemInfo(h, i);
+        MENUITEMINFOW mii = ItemInfo(h, i);
         EXPECT_TRUE(mii.fType & MFT_RADIOCHECK) << i;
         EXPECT_EQ((mii.fState & MFS_CHECKED) != 0, i == 2) << i;
         EXPECT_EQ(radios[i]->Checked(), i == 2);
@@ -205,6 +206,8 @@ TEST(MenuTest, RadioCheckDefaultEnabledAndVisibleShowInTheMenu) {
     EXPECT_EQ(MenuString(h, 1), "Cat 2");
     radios[1]->SetCaption("Normal");
     EXPECT_EQ(MenuString(h, 1), "Normal");
+    radios[1]->SetCaption("\u039A\u03B1\u03BD\u03BF\u03BD\u03B9\u03BA\u03CC"); // Greek
+    EXPECT_EQ(MenuString(h, 1), "\u039A\u03B1\u03BD\u03BF\u03BD\u03B9\u03BA\u03CC");
 }
 
 TEST(MenuTest, SubmenusOfTheMainMenuHoldTheirItems) {
@@ -239,26 +242,27 @@ TEST(MenuTest, ItemsWithoutAMnemonicAnswerToTheirFirstLetter) {
     edit.Add({.caption = "-"});
     edit.Add({.caption = "copy Item"});
     edit.Add({.caption = "Paste Item"});
+    edit.Add({.caption = "\u017B\u00F3\u0142w"}); // a capital letter outside the code page
     menu.Items()[0]->Add({.caption = "New"});
     form.SetMenu(&menu);
     HMENU popup = edit.SubMenu();
     auto highlight = [popup](int pos) {
         for (UINT i = 0; i < static_cast<UINT>(::GetMenuItemCount(popup)); ++i) {
-            MENUITEMINFOA mii{};
+            MENUITEMINFOW mii{};
             mii.cbSize = sizeof mii;
             mii.fMask = MIIM_STATE;
             mii.fState = static_cast<int>(i) == pos ? MFS_HILITE : 0;
-            ::SetMenuItemInfoA(popup, i, TRUE, &mii);
+            ::SetMenuItemInfoW(popup, i, TRUE, &mii);
         }
     };
-    auto menuChar = [&form](HMENU m, char key) {
-        return ::SendMessageA(form.Handle(), WM_MENUCHAR, MAKEWPARAM(key, MF_POPUP),
+    auto menuChar = [&form](HMENU m, wchar_t key) {
+        return ::SendMessageW(form.Handle(), WM_MENUCHAR, MAKEWPARAM(key, MF_POPUP),
                               reinterpret_cast<LPARAM>(m));
     };
     struct Case {
         const char* name;
         HMENU menu;
-        char key;
+        wchar_t key;
         int highlighted;
         LRESULT answer;
     };
@@ -270,6 +274,9 @@ TEST(MenuTest, ItemsWithoutAMnemonicAnswerToTheirFirstLetter) {
         {"an item with a mnemonic is left to the system", popup, 'o', -1, 0},
         {"a hidden item is not there", popup, 'h', -1, 0},
         {"no match", popup, 'x', -1, 0},
+        {"a letter of another script", popup, L'\u017C', -1, MAKELRESULT(5, MNC_EXECUTE)},
+        {"the same letter in upper case", popup, L'\u017B', -1, MAKELRESULT(5, MNC_EXECUTE)},
+        {"a letter that only looks alike", popup, 'z', -1, 0},
         {"the menu bar", menu.Handle(), 'e', -1, MAKELRESULT(1, MNC_EXECUTE)},
     };
     for (const Case& c : cases) {
@@ -278,7 +285,7 @@ TEST(MenuTest, ItemsWithoutAMnemonicAnswerToTheirFirstLetter) {
         EXPECT_EQ(menuChar(c.menu, c.key), c.answer);
     }
     HMENU foreign = ::CreatePopupMenu();
-    ::AppendMenuA(foreign, MF_STRING, 1, "Paste");
+    ::AppendMenuW(foreign, MF_STRING, 1, L"Paste");
     EXPECT_EQ(menuChar(foreign, 'p'), 0) << "a menu that is not ours";
     ::DestroyMenu(foreign);
 }
@@ -319,10 +326,10 @@ TEST(WindowProcHookTest, PassesEveryOtherMessageToThePreviousProcedure) {
     tyvo_test::CreateHost(form);
     TakeOneHook hook;
     hook.Install(form.Handle());
-    EXPECT_EQ(::SendMessageA(form.Handle(), WM_APP + 1, 0, 0), 7);
-    EXPECT_EQ(::SendMessageA(form.Handle(), WM_APP + 2, 0, 0), 42); // result comes back
-    ::SendMessageA(form.Handle(), WM_APP + 3, 0, 0);
-    ::PostMessageA(form.Handle(), WM_APP + 4, 0, 0);
+    EXPECT_EQ(::SendMessageW(form.Handle(), WM_APP + 1, 0, 0), 7);
+    EXPECT_EQ(::SendMessageW(form.Handle(), WM_APP + 2, 0, 0), 42); // result comes back
+    ::SendMessageW(form.Handle(), WM_APP + 3, 0, 0);
+    ::PostMessageW(form.Handle(), WM_APP + 4, 0, 0);
     tyvo_test::Pump();
     EXPECT_EQ(hook.taken, 1);
     EXPECT_EQ(hook.passed, 3);
@@ -331,7 +338,7 @@ TEST(WindowProcHookTest, PassesEveryOtherMessageToThePreviousProcedure) {
     EXPECT_EQ(form.Caption(), "still works");
 
     hook.Uninstall();
-    EXPECT_EQ(::SendMessageA(form.Handle(), WM_APP + 1, 0, 0), 41);
+    EXPECT_EQ(::SendMessageW(form.Handle(), WM_APP + 1, 0, 0), 41);
     EXPECT_EQ(hook.taken, 1);
     EXPECT_EQ(form.seen, 4);
 }
@@ -412,7 +419,7 @@ TEST(EditTest, ExitFiresOnFocusLossAndEnterSelectsAll) {
     tyvo_test::Pump();
     ASSERT_TRUE(edit.Focused());
     DWORD from = 0, to = 0;
-    ::SendMessageA(edit.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+    ::SendMessageW(edit.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
                    reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 9u);
@@ -464,10 +471,10 @@ TEST(ToolButtonTest, ClickRunsTheHandlerThroughThePanel) {
     EXPECT_EQ(b.Bounds().left, 38);
     EXPECT_EQ(b.Bounds().width, 30);
     EXPECT_EQ(b.Hint(), "Undo");
-    ::SendMessageA(b.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageA(b.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    ::SendMessageA(b.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageA(b.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(50, 5)); // released outside: no click
+    ::SendMessageW(b.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(b.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::SendMessageW(b.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(b.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(50, 5)); // released outside: no click
     EXPECT_EQ(clicks, 1);
 }
 
@@ -562,9 +569,9 @@ TEST(FontStylesTest, OneFontPerStyleKeptUntilTheFaceSizeOrDpiChanges) {
         HFONT f = fonts.Get(base, 96, bold, italic, underline);
         EXPECT_EQ(fonts.Get(base, 96, bold, italic, underline), f) << "reused";
         made.insert(f);
-        LOGFONTA lf{};
-        ASSERT_EQ(::GetObjectA(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
-        EXPECT_STREQ(lf.lfFaceName, "Arial");
+        LOGFONTW lf{};
+        ASSERT_EQ(::GetObjectW(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_STREQ(lf.lfFaceName, L"Arial");
         EXPECT_EQ(lf.lfWeight, bold ? FW_BOLD : FW_NORMAL) << style;
         EXPECT_EQ(lf.lfItalic != 0, italic) << style;
         EXPECT_EQ(lf.lfUnderline != 0, underline) << style;
@@ -575,15 +582,15 @@ TEST(FontStylesTest, OneFontPerStyleKeptUntilTheFaceSizeOrDpiChanges) {
     FontSpec boldBase = base;
     boldBase.bold = true;
     HFONT plain = fonts.Get(boldBase, 96, false, false, false);
-    LOGFONTA small{}, large{};
-    ::GetObjectA(plain, sizeof small, &small);
+    LOGFONTW small{}, large{};
+    ::GetObjectW(plain, sizeof small, &small);
     EXPECT_EQ(small.lfWeight, FW_NORMAL);
     base.size = 20;
-    ::GetObjectA(fonts.Get(base, 96, false, false, false), sizeof large, &large);
+    ::GetObjectW(fonts.Get(base, 96, false, false, false), sizeof large, &large);
     EXPECT_GT(std::abs(large.lfHeight), std::abs(small.lfHeight));
     // Points become pixels at the DPI asked for: 20 points are 40 pixels at 144 DPI.
-    LOGFONTA scaled{};
-    ::GetObjectA(fonts.Get(base, 144, false, true, false), sizeof scaled, &scaled);
+    LOGFONTW scaled{};
+    ::GetObjectW(fonts.Get(base, 144, false, true, false), sizeof scaled, &scaled);
     EXPECT_EQ(scaled.lfHeight, -40);
     EXPECT_NE(scaled.lfItalic, 0);
 }
@@ -639,7 +646,7 @@ TEST_F(TreeViewTest, RightClickRaisesTheEventThenOpensTheContextMenu) {
     Timer closer; // closes the menu once it is open
     closer.SetInterval(50);
     closer.OnTimer = [&] {
-        if (::FindWindowA("#32768", nullptr)) {
+        if (::FindWindowW(L"#32768", nullptr)) {
             log += "menu ";
             ::EndMenu();
         }
@@ -647,8 +654,8 @@ TEST_F(TreeViewTest, RightClickRaisesTheEventThenOpensTheContextMenu) {
     closer.SetEnabled(true);
     RECT r = tree.TextRect(a);
     POINT pt{r.left + 3, (r.top + r.bottom) / 2};
-    ::PostMessageA(tree.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
-    ::SendMessageA(tree.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+    ::PostMessageW(tree.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    ::SendMessageW(tree.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
     tyvo_test::Pump();
     closer.SetEnabled(false);
     EXPECT_EQ(log, "click menu ");
@@ -688,17 +695,17 @@ TEST_F(TreeViewTest, DragEndsInADropAtTheReleasePointOrIsCancelled) {
         };
         auto dropHighlight = [&] {
             return reinterpret_cast<HTREEITEM>(
-                ::SendMessageA(tree.Handle(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
+                ::SendMessageW(tree.Handle(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
         };
         // The control marks the pressed item as a drop target once a drag has begun.
-        ::SendMessageA(tree.Handle(), TVM_SELECTITEM, TVGN_DROPHILITE,
+        ::SendMessageW(tree.Handle(), TVM_SELECTITEM, TVGN_DROPHILITE,
                        reinterpret_cast<LPARAM>(TreeView::ToItem(a)));
-        ::PostMessageA(tree.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
-        ::PostMessageA(tree.Handle(), c.endMessage, c.endParam, MAKELPARAM(over.x, over.y));
-        NMTREEVIEWA nm{};
-        nm.hdr = {tree.Handle(), 0, TVN_BEGINDRAGA};
+        ::PostMessageW(tree.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+        ::PostMessageW(tree.Handle(), c.endMessage, c.endParam, MAKELPARAM(over.x, over.y));
+        NMTREEVIEWW nm{};
+        nm.hdr = {tree.Handle(), 0, TVN_BEGINDRAGW};
         nm.itemNew.hItem = TreeView::ToItem(a);
-        ::SendMessageA(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        ::SendMessageW(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
         EXPECT_EQ(tree.Selected(), a); // pressing the button on an item selects it
         EXPECT_EQ(::GetFocus(), tree.Handle());
         EXPECT_EQ(dragged, nullptr) << "reported only after the control's button press is over";
@@ -718,8 +725,8 @@ TEST_F(TreeViewTest, DragEndsInADropAtTheReleasePointOrIsCancelled) {
 TEST_F(TreeViewTest, LabelEditingIsRefused) {
     core::Node a = Add(nullptr, "A");
     tree.Select(a);
-    HWND editor = reinterpret_cast<HWND>(
-        ::SendMessageA(tree.Handle(), TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(a)));
+    HWND editor = reinterpret_cast<HWND>(::SendMessageW(
+        tree.Handle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(TreeView::ToItem(a))));
     EXPECT_EQ(editor, nullptr);
     EXPECT_EQ(tree.Text(a), "A");
 }
@@ -830,7 +837,7 @@ TEST_F(TreeViewTest, MovesAndRemovesItemsThousandsOfLevelsDeep) {
     auto depthInControl = [&](core::Node top) {
         int d = 0;
         for (HTREEITEM h = TreeView::ToItem(top); h;
-             h = reinterpret_cast<HTREEITEM>(::SendMessageA(
+             h = reinterpret_cast<HTREEITEM>(::SendMessageW(
                  tree.Handle(), TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h))))
             ++d;
         return d;
@@ -850,21 +857,21 @@ TEST_F(TreeViewTest, MovesAndRemovesItemsThousandsOfLevelsDeep) {
     EXPECT_EQ(depth(moved), kDepth - 10000);
     EXPECT_EQ(depthInControl(moved), kDepth - 10000);
     EXPECT_EQ(depth(other), 10001);
-    EXPECT_EQ(::SendMessageA(tree.Handle(), TVM_GETCOUNT, 0, 0), kDepth + 1);
+    EXPECT_EQ(::SendMessageW(tree.Handle(), TVM_GETCOUNT, 0, 0), kDepth + 1);
 
     tree.Remove(moved);
     EXPECT_EQ(tree.Count(), 10001);
-    EXPECT_EQ(::SendMessageA(tree.Handle(), TVM_GETCOUNT, 0, 0), 10001);
+    EXPECT_EQ(::SendMessageW(tree.Handle(), TVM_GETCOUNT, 0, 0), 10001);
     tree.Clear();
-    EXPECT_EQ(::SendMessageA(tree.Handle(), TVM_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(::SendMessageW(tree.Handle(), TVM_GETCOUNT, 0, 0), 0);
 }
 
 TEST_F(TreeViewTest, ViewSettingsReadBack) {
     EXPECT_EQ(tree.Indent(), 19);
     tree.SetBackColor(RGB(1, 2, 3));
     EXPECT_EQ(tree.BackColor(), RGB(1, 2, 3));
-    EXPECT_TRUE(::GetWindowLongPtrA(tree.Handle(), GWL_STYLE) & TVS_SHOWSELALWAYS);
-    EXPECT_FALSE(::GetWindowLongPtrA(tree.Handle(), GWL_STYLE) & TVS_EDITLABELS);
+    EXPECT_TRUE(::GetWindowLongPtrW(tree.Handle(), GWL_STYLE) & TVS_SHOWSELALWAYS);
+    EXPECT_FALSE(::GetWindowLongPtrW(tree.Handle(), GWL_STYLE) & TVS_EDITLABELS);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // the program.
 #include <windows.h>
 
-#include <cstdlib>
+#include <cwchar>
 
 namespace {
 
@@ -21,29 +21,29 @@ LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     if (__argc < 3) return 2;
-    const auto modifiers = static_cast<UINT>(std::strtoul(__argv[1], nullptr, 10));
-    const auto key = static_cast<UINT>(std::strtoul(__argv[2], nullptr, 10));
-    WNDCLASSA windowClass{};
+    const auto modifiers = static_cast<UINT>(std::wcstoul(__wargv[1], nullptr, 10));
+    const auto key = static_cast<UINT>(std::wcstoul(__wargv[2], nullptr, 10));
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &HolderProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = "TyvoHotKeyHolder";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+    windowClass.lpszClassName = L"TyvoHotKeyHolder";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                   nullptr, instance, nullptr);
     if (!window) return 1;
     const bool held = RegisterHotKey(window, kHotKeyId, modifiers, key) != FALSE;
     // The caption last: a test that sees it knows the key is held (or was refused).
-    SetWindowTextA(window, held ? "holding" : "refused");
+    SetWindowTextW(window, held ? L"holding" : L"refused");
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-        DispatchMessageA(&msg);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
     return 0;
 }
