@@ -13,6 +13,8 @@ if [ "$level" = all ] || [ "$level" = native ]; then
     scripts/format.sh --check || status=1
     echo "== libraries the programs load, and their address-space flags"
     scripts/check-imports.sh || status=1
+    echo "== no \"A\" calls of the Windows API"
+    scripts/ansi-check.sh || status=1
     echo "== native tests"
     ctest --test-dir "$BUILD/native" --output-on-failure -j"$JOBS" || status=1
 fi
