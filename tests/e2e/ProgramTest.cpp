@@ -123,6 +123,29 @@ TEST_F(ProgramTest, FirstStartSitsHiddenInTheTrayAndAnEmptyListEndsWithoutAFile)
     EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), InFolder("Default.tyl").string());
 }
 
+// Started from a folder whose name holds characters outside the ANSI code page, the program finds
+// the list beside it and keeps it there, and names its own path whole in the autorun values.
+TEST_F(ProgramTest, AProgramFolderNamedInAnyScriptKeepsItsDefaultListBesideIt) {
+    const fs::path home = folder.Path() / Wide("\u65E5\u672C \u0141\u00F3d\u017A \U0001F680");
+    fs::create_directories(home);
+    const fs::path program = home / Program;
+    fs::copy_file(exe, program);
+    const fs::path list = home / "Default.tyl";
+    WriteBytes(list, ListFile(WorkItems));
+    Process p = Process::Start(program, {}, home);
+    HWND window = ListWindow(p, "Default");
+    ASSERT_NE(window, nullptr);
+    HWND tree = FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), static_cast<LRESULT>(WorkItems.size()))
+        << "the list beside the program is shown";
+    CloseRequest(p);
+    EXPECT_EQ(RegistrySandbox::Setting("CurrentFile"), Utf8(list.wstring()));
+    const std::string autoRun = "\"" + Utf8(program.wstring()) + "\"";
+    for (const char* runKey : RegistrySandbox::RunKeys)
+        EXPECT_EQ(RegistrySandbox::Value(runKey, RegistrySandbox::RunValue), autoRun) << runKey;
+    EXPECT_EQ(ReadBytes(list), ListFile(WorkItems)) << "kept beside the program as it was";
+}
+
 // The display request, a WM_HOTKEY of any identifier, and the hot key pressed on the keyboard
 // each show the hidden list window.
 TEST_F(ProgramTest, DisplayRequestAndHotKeyShowTheListWindow) {
