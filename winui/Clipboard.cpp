@@ -32,6 +32,12 @@ HGLOBAL GlobalCopy(const void* data, size_t size) {
     return copy;
 }
 
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // The text in the ANSI code page, or nullopt when a character has no place there (no look-alike
 // stands in for it).
 std::optional<std::string> InCodePage(const std::wstring& text) {
@@ -58,7 +64,9 @@ ClipboardResult SetClipboardText(HWND owner, const std::string& text) {
     HGLOBAL unicode = GlobalCopy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     if (!unicode) return ClipboardResult::TooLarge;
     HGLOBAL ansi = nullptr;
-    if (const std::optional<std::string> bytes = InCodePage(wide)) {
+    // ASCII is the same in every ANSI code page.
+    const std::optional<std::string> bytes = IsAscii(text) ? text : InCodePage(wide);
+    if (bytes) {
         ansi = GlobalCopy(bytes->c_str(), bytes->size() + 1);
         if (!ansi) {
             ::GlobalFree(unicode);
