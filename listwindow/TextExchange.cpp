@@ -83,12 +83,13 @@ void ListWindow::AttachImportedRecords() {
 void ListWindow::CopyAllClick() {
     CommitEdit();
     History.TakeSnapshot();
-    const std::string text(core::TextPart(History.UndoStreams[0]));
+    std::string text(core::TextPart(History.UndoStreams[0]));
     // An empty list leaves the clipboard as it was.
     if (text.empty()) return;
     // Straight to the clipboard, in one step: a hidden text box as the carrier would lay out
-    // every line first, which takes seconds for a long list.
-    switch (winui::SetClipboardText(Handle(), text)) {
+    // every line first, which takes seconds for a long list. The window writes the clipboard's
+    // formats when a program first asks for them (or when it goes).
+    switch (winui::SetClipboardText(Handle(), std::move(text))) {
     case winui::ClipboardResult::Done:
         break;
     case winui::ClipboardResult::TooLarge:

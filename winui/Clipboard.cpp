@@ -19,19 +19,6 @@ bool OpenClipboardSoon(HWND owner) {
     return false;
 }
 
-// Movable memory holding a copy of the bytes, for the clipboard; nullptr when there is none.
-HGLOBAL GlobalCopy(const void* data, size_t size) {
-    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    void* bytes = copy ? ::GlobalLock(copy) : nullptr;
-    if (!bytes) {
-        if (copy) ::GlobalFree(copy);
-        return nullptr;
-    }
-    std::memcpy(bytes, data, size);
-    ::GlobalUnlock(copy);
-    return copy;
-}
-
 bool IsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -40,14 +27,15 @@ bool IsAscii(std::string_view text) {
 
 // The text in the ANSI code page, or nullopt when a character has no place there (no look-alike
 // stands in for it).
-std::optional<std::string> InCodePage(const std::wstring& text) {
-    if (text.empty()) return std::string();
+std::optional<std::string> InCodePage(const std::string& utf8) {
+    if (IsAscii(utf8)) return utf8; // ASCII is the same in every ANSI code page
+    const std::wstring text = ToUtf16(utf8);
     if (text.size() > INT_MAX) return std::nullopt;
     const int n = static_cast<int>(text.size());
-    const bool utf8 = ::GetACP() == CP_UTF8; // (which takes no flags and has every character)
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const bool utf8CodePage = ::GetACP() == CP_UTF8; // (which takes no flags and has everything)
+    const DWORD flags = utf8CodePage ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL missing = FALSE;
-    BOOL* lost = utf8 ? nullptr : &missing;
+    BOOL* lost = utf8CodePage ? nullptr : &missing;
     const int size =
         ::WideCharToMultiByte(CP_ACP, flags, text.data(), n, nullptr, 0, nullptr, lost);
     if (size <= 0 || missing) return std::nullopt;
@@ -57,34 +45,103 @@ std::optional<std::string> InCodePage(const std::wstring& text) {
     return bytes;
 }
 
+// A text on the clipboard whose formats are written when first asked for: the memory of each
+// taken beforehand, the text kept until then.
+struct Pending {
+    HWND owner = nullptr;
+    std::string text;                // UTF-8
+    std::optional<std::string> ansi; // in the ANSI code page, when it has every character
+    HGLOBAL unicode = nullptr;       // room for CF_UNICODETEXT, not yet given to the clipboard
+    HGLOBAL codePage = nullptr;      // room for CF_TEXT, the same
+};
+Pending pending;
+
+void Forget() {
+    if (pending.unicode) ::GlobalFree(pending.unicode);
+    if (pending.codePage) ::GlobalFree(pending.codePage);
+    pending = Pending{};
+}
+
+// Writes a format of the pending text into its memory and gives that to the clipboard (open).
+void Render(UINT format) {
+    HGLOBAL& memory = format == CF_UNICODETEXT ? pending.unicode : pending.codePage;
+    if (!memory) return;
+    if (void* bytes = ::GlobalLock(memory)) {
+        if (format == CF_UNICODETEXT) {
+            const std::wstring wide = ToUtf16(pending.text);
+            std::memcpy(bytes, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        } else {
+            std::memcpy(bytes, pending.ansi->c_str(), pending.ansi->size() + 1);
+        }
+        ::GlobalUnlock(memory);
+        // The clipboard owns the memory it took.
+        if (::SetClipboardData(format, memory)) memory = nullptr;
+    }
+    if (!pending.unicode && !pending.codePage) Forget();
+}
+
 } // namespace
 
-ClipboardResult SetClipboardText(HWND owner, const std::string& text) {
-    const std::wstring wide = ToUtf16(text);
-    HGLOBAL unicode = GlobalCopy(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-    if (!unicode) return ClipboardResult::TooLarge;
-    HGLOBAL ansi = nullptr;
-    // ASCII is the same in every ANSI code page.
-    const std::optional<std::string> bytes = IsAscii(text) ? text : InCodePage(wide);
-    if (bytes) {
-        ansi = GlobalCopy(bytes->c_str(), bytes->size() + 1);
-        if (!ansi) {
-            ::GlobalFree(unicode);
-            return ClipboardResult::TooLarge;
-        }
+ClipboardResult SetClipboardText(HWND owner, std::string text) {
+    std::optional<std::string> ansi = InCodePage(text);
+    // A UTF-8 byte gives at most one UTF-16 unit, and a character at most as many bytes in the
+    // ANSI code page as in UTF-8.
+    HGLOBAL unicode = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    HGLOBAL codePage = ansi ? ::GlobalAlloc(GMEM_MOVEABLE, ansi->size() + 1) : nullptr;
+    if (!unicode || (ansi && !codePage)) {
+        if (unicode) ::GlobalFree(unicode);
+        if (codePage) ::GlobalFree(codePage);
+        return ClipboardResult::TooLarge;
     }
     if (!OpenClipboardSoon(owner)) {
         ::GlobalFree(unicode);
-        if (ansi) ::GlobalFree(ansi);
+        if (codePage) ::GlobalFree(codePage);
         return ClipboardResult::Busy;
     }
-    ::EmptyClipboard();
-    // The clipboard owns the memory it took.
-    const bool taken = ::SetClipboardData(CF_UNICODETEXT, unicode) != nullptr;
-    if (!taken) ::GlobalFree(unicode);
-    if (ansi && !(taken && ::SetClipboardData(CF_TEXT, ansi))) ::GlobalFree(ansi);
+    ::EmptyClipboard(); // (the text we had there before is forgotten)
+    Forget();
+    pending = {owner, std::move(text), std::move(ansi), unicode, codePage};
+    if (owner) {
+        // Written when asked for: the formats are announced without their data.
+        ::SetClipboardData(CF_UNICODETEXT, nullptr);
+        if (pending.codePage) ::SetClipboardData(CF_TEXT, nullptr);
+    } else {
+        Render(CF_UNICODETEXT);
+        Render(CF_TEXT);
+    }
+    const bool taken = ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
     ::CloseClipboard();
+    if (!owner || !taken) Forget(); // what the clipboard did not take
     return taken ? ClipboardResult::Done : ClipboardResult::TooLarge;
+}
+
+bool HandleClipboardMessage(HWND window, UINT msg, WPARAM wp) {
+    switch (msg) {
+    case WM_RENDERFORMAT:
+        // The clipboard is open for the program that asks.
+        if (window != pending.owner) return false;
+        Render(static_cast<UINT>(wp));
+        return true;
+    case WM_RENDERALLFORMATS:
+        // The owner goes: what it still owes is written now.
+        if (window != pending.owner) return false;
+        if (::OpenClipboard(window)) {
+            if (::GetClipboardOwner() == window) {
+                Render(CF_UNICODETEXT);
+                Render(CF_TEXT);
+            }
+            ::CloseClipboard();
+        }
+        Forget();
+        return true;
+    case WM_DESTROYCLIPBOARD:
+        // Another text replaced ours.
+        if (window != pending.owner) return false;
+        Forget();
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::optional<std::string> ClipboardText() {

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "winui/Application.h"
+#include "winui/Clipboard.h"
 #include "winui/Control.h"
 #include "winui/Dpi.h"
 #include "winui/Menu.h"
@@ -212,6 +213,12 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
                            SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_RENDERFORMAT:
+    case WM_RENDERALLFORMATS:
+    case WM_DESTROYCLIPBOARD:
+        // A text this window put on the clipboard, written when asked for.
+        if (HandleClipboardMessage(hwnd_, msg, wp)) return 0;
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE) App().NoteActive(hwnd_);
         OnActivate(LOWORD(wp) != WA_INACTIVE);

@@ -460,6 +460,27 @@ TEST_F(TextExchangeTest, CopyAllPutsExactlyTheTextPartOnTheClipboard) {
     }
 }
 
+// The window writes the clipboard's text when a program asks for it: what it copied stays there
+// when the window goes, until another text replaces it.
+TEST_F(TextExchangeTest, CopiedItemsStayOnTheClipboardWhenTheWindowGoes) {
+    const std::string unicode = "\u65E5\u672C \u0141\u00F3d\u017A";
+    for (const std::string& last : {std::string("Call the bank"), unicode}) {
+        SCOPED_TRACE(last);
+        form.reset();
+        ListWindow& f = Shopping();
+        f.Tree.SetText(f.Tree.NodeAt(3), last);
+        f.CopyAllClick();
+        form.reset();
+        const std::string expected = "Shopping\r\n\tMilk\r\n\tBread\r\n" + last + "\r\n";
+        EXPECT_EQ(ClipboardText(), expected);
+        if (last != unicode) {
+            EXPECT_EQ(Clipboard<char>(CF_TEXT), expected);
+        }
+        SetClipboardText("another program's text");
+        EXPECT_EQ(ClipboardText(), "another program's text");
+    }
+}
+
 TEST_F(TextExchangeTest, CopyAllOfAnEmptyListLeavesTheClipboard) {
     ListWindow& f = MakeWith({});
     SetClipboardText("before");
