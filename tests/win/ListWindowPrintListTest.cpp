@@ -15,7 +15,7 @@ using winui::Question;
 namespace {
 
 // The notification area, left alone.
-BOOL WINAPI NoShell(DWORD, PNOTIFYICONDATAA) {
+BOOL WINAPI NoShell(DWORD, PNOTIFYICONDATAW) {
     return TRUE;
 }
 
@@ -335,7 +335,7 @@ TEST_F(PrintListTest, AnEndWhilePrintingFinishesOrCancelsTheJobVisiblyThenEnds) 
     std::vector<std::string> cancelledJobs;
     auto quitPosted = [] {
         MSG m;
-        return ::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+        return ::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +356,7 @@ TEST_F(PrintListTest, AnEndWhilePrintingFinishesOrCancelsTheJobVisiblyThenEnds) 
             ++page;
             if (page == 2) {
                 if (c.closeRequest) {
-                    ::SendMessageA(tray.Handle(), tray.CloseMsg, 0, 0);
+                    ::SendMessageW(tray.Handle(), tray.CloseMsg, 0, 0);
                     EXPECT_NE(ReadBytes(f.CurrentFile).find("Saved before the request returns"),
                               std::string::npos);
                 } else {
@@ -368,7 +368,7 @@ TEST_F(PrintListTest, AnEndWhilePrintingFinishesOrCancelsTheJobVisiblyThenEnds) 
                     ::IsWindowVisible(progress) && ::IsWindowVisible(::GetDlgItem(progress, 102));
             }
             if (page == 3 && c.userCancels)
-                ::SendMessageA(::GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+                ::SendMessageW(::GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
         };
         dialogs.AnswerPrint(Choice(printer));
         if (c.told)
@@ -376,14 +376,14 @@ TEST_F(PrintListTest, AnEndWhilePrintingFinishesOrCancelsTheJobVisiblyThenEnds) 
                 EXPECT_TRUE(::IsWindow(tray.Handle()) && !quitPosted())
                     << "the program waits for the user";
                 // tyvoquit or a second start asking again meanwhile changes nothing.
-                ::SendMessageA(tray.Handle(), tray.CloseMsg, 0, 0);
+                ::SendMessageW(tray.Handle(), tray.CloseMsg, 0, 0);
                 EXPECT_TRUE(::IsWindow(tray.Handle()) && !quitPosted());
             });
         f.PrintListMenu->Click();
         EXPECT_FALSE(::IsWindow(tray.Handle())) << "the program ended as asked";
         EXPECT_TRUE(quitPosted());
         MSG quit;
-        while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
         tray.SetListWindow(nullptr);
         winui::App().SetMainForm(nullptr);

@@ -962,7 +962,7 @@ TEST_F(PreferencesTest, ARefusedKeyIsNeverStoredAndClosingKeepsTheKeyThatWorked)
         };
         if (c.modal) {
             owner.onApp.push_back(applyTheHeldKeyAndCancel);
-            ::PostMessageA(owner.Handle(), WM_APP, 0, 0);
+            ::PostMessageW(owner.Handle(), WM_APP, 0, 0);
             f.PreferencesClick();
         } else {
             ShowDialog();
