@@ -597,7 +597,12 @@ void DragMouse(HWND window, POINT from, POINT to) {
         inputs.push_back(
             mouse({from.x + (to.x - from.x) * i / Steps, from.y + (to.y - from.y) * i / Steps}, 0));
     inputs.push_back(mouse(to, MOUSEEVENTF_LEFTUP));
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // One event at a time, with time between them: a busy machine otherwise coalesces the moves,
+    // and the tree sees the button go up where it went down (no drag at all).
+    for (INPUT& input : inputs) {
+        SendInput(1, &input, sizeof(INPUT));
+        PumpFor(milliseconds(30));
+    }
     PumpFor(milliseconds(100));
 }
 
