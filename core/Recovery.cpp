@@ -1,6 +1,7 @@
 #include "core/Recovery.h"
 
 #include "core/Error.h"
+#include "core/ListFile.h"
 #include "core/Unicode.h"
 #include "core/Utf8.h"
 
@@ -37,6 +38,76 @@ std::string PathKey(std::string_view path) {
 
 std::string NameWithHash(const std::string& listName, uint32_t hash) {
     return Format("%s %08x.tyl", listName.c_str(), static_cast<unsigned>(hash));
+}
+
+bool IsHexDigits(std::string_view s, size_t count) {
+    return s.size() == count && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// The name without ".tyl", or nullopt for a name that does not end so.
+std::optional<std::string_view> Stem(std::string_view name) {
+    constexpr std::string_view ext = ".tyl";
+    if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext)
+        return std::nullopt;
+    return name.substr(0, name.size() - ext.size());
+}
+
+// The record's lines.
+constexpr std::string_view kRecordHeader = "Tyvo To-do List recovery copy";
+constexpr std::string_view kOwnerKey = "Owner: ";
+constexpr std::string_view kListKey = "List: ";
+constexpr std::string_view kBaseKey = "Base: ";
+constexpr std::string_view kNoFile = "none";
+
+bool ReadNumber(std::string_view& text, uint64_t& value, int base) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty()) return false;
+    uint64_t v = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] != ' '; ++i) {
+        char c = text[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+        if (digit >= base) return false;
+        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    value = v;
+    text.remove_prefix(i);
+    return true;
+}
+
+std::optional<FileVersion> ParseBase(std::string_view text) {
+    if (text == kNoFile) return FileVersion{};
+    FileVersion v;
+    v.exists = true;
+    if (!ReadNumber(text, v.size, 10) || !ReadNumber(text, v.lastWrite, 10) ||
+        !ReadNumber(text, v.hash, 16) || !text.empty())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<RecoveryRecord> ParseRecord(std::string_view text) {
+    RecoveryRecord record;
+    bool header = false;
+    while (!text.empty()) {
+        size_t end = text.find("\r\n");
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+        if (!header) {
+            if (line != kRecordHeader) return std::nullopt;
+            header = true;
+        } else if (line.substr(0, kOwnerKey.size()) == kOwnerKey) {
+            record.owner = line.substr(kOwnerKey.size());
+        } else if (line.substr(0, kListKey.size()) == kListKey) {
+            record.listPath = line.substr(kListKey.size());
+        } else if (line.substr(0, kBaseKey.size()) == kBaseKey) {
+            record.base = ParseBase(line.substr(kBaseKey.size()));
+        }
+    }
+    if (!header) return std::nullopt;
+    return record;
 }
 
 } // namespace
@@ -101,6 +172,70 @@ std::optional<std::string> LegacyRecoveryFileName(const std::string& listPath,
     const std::string legacy = NameWithHash(name, Fnv1a(key));
     if (legacy == RecoveryFileName(listPath)) return std::nullopt;
     return legacy;
+}
+
+std::string RecoveryFileName(const std::string& listPath, const std::string& owner) {
+    if (listPath.empty()) return "Untitled " + owner + ".tyl";
+    const std::string name = NameWithHash(ListName(listPath), Fnv1a(PathKey(listPath)));
+    return name.substr(0, name.size() - 4) + " " + owner + ".tyl";
+}
+
+bool IsRecoveryFileName(const std::string& name) {
+    auto stem = Stem(name);
+    if (!stem) return false;
+    if (*stem == "Untitled") return true;
+    return stem->size() > 9 && (*stem)[stem->size() - 9] == ' ' &&
+           IsHexDigits(stem->substr(stem->size() - 8), 8);
+}
+
+std::string ListNameOfRecoveryFile(const std::string& name) {
+    auto stem = Stem(name);
+    if (!stem || *stem == "Untitled" || !IsRecoveryFileName(name)) return {};
+    return std::string(stem->substr(0, stem->size() - 9));
+}
+
+std::string RecoveryOwner(uint32_t number) {
+    return Format("%08x", static_cast<unsigned>(number));
+}
+
+bool SamePath(std::string_view a, std::string_view b) {
+    return PathKey(a) == PathKey(b);
+}
+
+uint64_t ContentHash(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+std::string RecoveryCopyBytes(std::string_view list, const RecoveryRecord& record) {
+    std::string copy(list);
+    copy += '\0';
+    copy += kRecordHeader;
+    copy += "\r\n";
+    copy += std::string(kOwnerKey) + record.owner + "\r\n";
+    copy += std::string(kListKey) + record.listPath + "\r\n";
+    if (record.base) {
+        const FileVersion& b = *record.base;
+        copy += std::string(kBaseKey) +
+                (b.exists ? Format("%llu %llu %016llx", static_cast<unsigned long long>(b.size),
+                                   static_cast<unsigned long long>(b.lastWrite),
+                                   static_cast<unsigned long long>(b.hash))
+                          : std::string(kNoFile)) +
+                "\r\n";
+    }
+    return copy;
+}
+
+RecoveryCopyParts SplitRecoveryCopy(std::string_view copy) {
+    // The record follows the first zero byte of the text part (the record table has zero bytes
+    // of its own; a text part has none). Damaged data has no text part, and no record.
+    const std::string_view text = TextPart(copy);
+    const size_t zero = text.find('\0');
+    if (zero == std::string_view::npos) return {copy, std::nullopt};
+    const size_t at = copy.size() - text.size() + zero;
+    return {copy.substr(0, at), ParseRecord(copy.substr(at + 1))};
 }
 
 std::string KeptRecoveryName(const std::string& listPath, const std::string& reason,

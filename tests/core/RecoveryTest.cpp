@@ -212,3 +212,122 @@ TEST(RecoveryNameTest, ItemsOnlyLeavesOutWhatTheViewKeeps) {
     for (std::string odd : {std::string(), std::string("\x01", 1), std::string("\x09\0\0\0ab", 6)})
         EXPECT_EQ(core::ItemsOnly(odd), odd);
 }
+
+// A copy of this version is a list file with a record after a zero byte: it opens as its list,
+// and the record reads back as it was written.
+TEST(RecoveryCopyTest, TheRecordFollowsTheListAndReadsBack) {
+    core::MemoryTree tree;
+    core::Node shopping = tree.AddChild(nullptr, "Shopping");
+    tree.AddChild(shopping, "Bread");
+    tree.AddChild(nullptr, "Call the bank");
+    const std::string lists[] = {core::WriteSnapshot(core::MemoryTree(), 2),
+                                 core::WriteSnapshot(tree, 2)};
+    const core::RecoveryRecord records[] = {
+        {"0badcafe", "C:\\Lists\\Work.tyl",
+         core::FileVersion{true, 76, 133500000000000000ull, 0x0123456789abcdefull}},
+        {"0badcafe", "C:\\Lists\\New.tyl", core::FileVersion{}}, // there was no file
+        {"0badcafe", "C:\\Lists\\Work.tyl", std::nullopt},       // not known
+        {"", "", std::nullopt},                                  // untitled, for the next start
+        {"ffffffff", "D:\\Ünïcode\\Liste.tyl",
+         core::FileVersion{true, 0, 0, 0xffffffffffffffffull}},
+    };
+    for (const std::string& list : lists) {
+        for (const core::RecoveryRecord& record : records) {
+            SCOPED_TRACE(record.listPath + " " + std::to_string(list.size()));
+            const std::string copy = core::RecoveryCopyBytes(list, record);
+            const core::RecoveryCopyParts parts = core::SplitRecoveryCopy(copy);
+            EXPECT_EQ(parts.list, list);
+            ASSERT_TRUE(parts.record.has_value());
+            EXPECT_EQ(*parts.record, record);
+            core::MemoryTree read;
+            core::ReadSnapshot(read, copy, 2);
+            EXPECT_EQ(core::WriteSnapshot(read, 2), list) << "the copy opens as its list";
+        }
+    }
+}
+
+// Copies of older versions (no record), damaged data and a foreign tail are all list.
+TEST(RecoveryCopyTest, DataWithoutARecordIsAllList) {
+    core::MemoryTree tree;
+    tree.AddChild(nullptr, "Milk");
+    const std::string list = core::WriteSnapshot(tree, 2);
+    const struct {
+        const char* name;
+        std::string data;
+        std::string list;
+    } cases[] = {
+        {"an older version's copy", list, list},
+        {"empty", "", ""},
+        {"too short", std::string("\0\0", 2), std::string("\0\0", 2)},
+        {"record table past the end", std::string("\x05\0\0\0Milk\r\n", 10),
+         std::string("\x05\0\0\0Milk\r\n", 10)},
+        {"something else after a zero byte", list + std::string("\0Other\r\n", 8), list},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::RecoveryCopyParts parts = core::SplitRecoveryCopy(c.data);
+        EXPECT_EQ(parts.list, c.list);
+        EXPECT_FALSE(parts.record.has_value());
+    }
+}
+
+TEST(RecoveryNameTest, EachRunningProgramHasCopiesOfItsOwn) {
+    const std::string work = core::RecoveryFileName("C:\\Lists\\Work.tyl", "0badcafe");
+    EXPECT_TRUE(std::regex_match(work, std::regex(R"(Work [0-9a-f]{8} 0badcafe\.tyl)"))) << work;
+    EXPECT_EQ(work.substr(0, 13), core::RecoveryFileName("C:\\Lists\\Work.tyl").substr(0, 13))
+        << "the same list's name and hash as before";
+    EXPECT_NE(core::RecoveryFileName("C:\\Lists\\Work.tyl", "00000001"), work);
+    EXPECT_EQ(core::RecoveryFileName("", "0badcafe"), "Untitled 0badcafe.tyl");
+    EXPECT_EQ(core::RecoveryOwner(0xbadcafe), "0badcafe");
+}
+
+TEST(RecoveryNameTest, TellsCopiesFromCopiesKeptAside) {
+    const struct {
+        const char* name;
+        bool copy;
+        const char* listName; // of an older version's copy
+    } cases[] = {
+        {"Work 1a2b3c4d.tyl", true, "Work"},
+        {"Work 1a2b3c4d 0badcafe.tyl", true, "Work 1a2b3c4d"},
+        {"Untitled.tyl", true, ""},
+        {"Untitled 0badcafe.tyl", true, "Untitled"},
+        {"Plan 2027 1a2b3c4d.tyl", true, "Plan 2027"},
+        {"Work (not restored 2026-03-07 0905).tyl", false, ""},
+        {"Work (unreadable 2026-03-07 0905) (2).tyl", false, ""},
+        {"Work.tyl", false, ""},
+        {"Work 1A2B3C4D.tyl", false, ""},
+        {"Work 1a2b3c4.tyl", false, ""},
+        {"Work 1a2b3c4d.tyl.~0000abcd.tmp", false, ""},
+        {"0badcafe.lock", false, ""},
+        {" 1a2b3c4d.tyl", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::IsRecoveryFileName(c.name), c.copy);
+        EXPECT_EQ(core::ListNameOfRecoveryFile(c.name), c.listName);
+    }
+}
+
+TEST(RecoveryNameTest, PathsCompareAsWindowsComparesThem) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\Lists\\Work.tyl", "c:/lists/WORK.TYL", true},
+        {"C:\\Listen\\\xC3\x84rger.tyl", "c:/listen/\xC3\xA4RGER.tyl", true}, // Ärger, ärger
+        {"C:\\Lists\\Work.tyl", "C:\\Lists\\Work2.tyl", false},
+        {"C:\\Lists\\Work.tyl", "D:\\Lists\\Work.tyl", false},
+        {"", "", true},
+        {"", "C:\\Work.tyl", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::SamePath(c.a, c.b), c.same) << c.a << " | " << c.b;
+}
+
+// The published FNV-1a 64-bit values: copies written by one build are checked by any other.
+TEST(RecoveryNameTest, ContentHashIsFnv1a64) {
+    EXPECT_EQ(core::ContentHash(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(core::ContentHash("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(core::ContentHash("foobar"), 0x85944171f73967e8ull);
+}
