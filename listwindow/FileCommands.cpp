@@ -3,8 +3,12 @@
 
 #include "core/Error.h"
 #include "core/ListFile.h"
+#include "core/Recovery.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
+
+#include <tuple>
+#include <utility>
 
 using winui::App;
 using winui::dialogs;
@@ -25,7 +29,7 @@ const char* const kKeptBesideUnread =
 const char* const kKeptBesideChanged =
     "The list file \"%s\" was changed by another program, so Tyvo To-do List has not written "
     "over it. Your list was saved to \"%s\".";
-// Names tried for a conflict file (or a kept list) before giving up.
+// Names tried for a conflict file before giving up.
 constexpr int kConflictNames = 100;
 // Where the program put an untitled list when it had to end; told at the next start.
 const char* const kKeptListValue = "KeptList";
@@ -46,14 +50,14 @@ void ListWindow::WriteUndoSlot(const std::string& path) {
 
 void ListWindow::WriteListData(const std::string& path, const std::string& list) {
     winui::FileStamp stamp = winui::ReplaceWholeFile(path, list);
-    listFile_ = {path, stamp, std::hash<std::string>{}(list)};
+    listFile_ = {path, stamp, core::ContentHash(list)};
     ListIsSaved(list);
 }
 
 void ListWindow::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
     winui::FileStamp stamp;
     std::string data = winui::ReadWholeFile(path, &stamp);
-    size_t hash = std::hash<std::string>{}(data);
+    const uint64_t hash = core::ContentHash(data);
     std::string before = std::move(History.UndoStreams[0]);
     History.UndoStreams[0] = std::move(data);
     try {
@@ -78,7 +82,7 @@ bool ListWindow::CurrentFileIsAsLeft(const winui::FileStamp& now) {
     try {
         winui::FileStamp read;
         std::string data = winui::ReadWholeFile(CurrentFile, &read);
-        if (std::hash<std::string>{}(data) != f.contentHash) return false;
+        if (core::ContentHash(data) != f.contentHash) return false;
         f.stamp = read;
         return true;
     } catch (const core::Error&) {
@@ -136,31 +140,52 @@ void ListWindow::WriteConflictFile(const std::string& list) {
 void ListWindow::KeepUntitledList() {
     History.TakeSnapshot();
     const std::string& list = History.UndoStreams[0];
-    // Beside the default list, where the user's lists are looked for first.
-    const std::string& folder = env_.listFolder.empty() ? env_.programFolder : env_.listFolder;
-    SYSTEMTIME time;
-    ::GetLocalTime(&time);
-    for (int attempt = 1; attempt <= kConflictNames; ++attempt) {
-        std::string name = KeptListFileName(folder, time, attempt);
-        if (winui::CreateNewWholeFile(name, list)) {
-            store_.WriteString(kKeptListValue, name);
-            ListIsSaved(list);
-            return;
+    // One kept file for the list: one kept before (an end of the session that did not come)
+    // takes the list again, as long as nobody else has changed it.
+    if (!keptFile_.empty() && winui::StampOf(keptFile_) == keptStamp_) {
+        keptStamp_ = winui::ReplaceWholeFile(keptFile_, list);
+    } else {
+        // Beside the default list, where the user's lists are looked for first.
+        SYSTEMTIME time;
+        ::GetLocalTime(&time);
+        std::tie(keptFile_, keptStamp_) = winui::CreateNewNumberedFile(
+            [&](int attempt) { return KeptListFileName(ListsFolder(), time, attempt); }, list);
+    }
+    store_.WriteString(kKeptListValue, keptFile_);
+    ListIsSaved(list);
+}
+
+void ListWindow::SessionGoesOn() {
+    if (keptFile_.empty()) return;
+    const std::string kept = std::exchange(keptFile_, std::string());
+    // The program goes on with the list untitled as it was: the next start has nothing to tell.
+    if (store_.ReadString(kKeptListValue, "") == kept) store_.WriteString(kKeptListValue, "");
+    // The list is in no file again. Its recovery copy takes over from the kept file, which goes
+    // once the copy is written (and while nobody else has changed it).
+    savedItems_.reset();
+    bool copied = env_.recoveryFolder.empty();
+    if (!copied) {
+        try {
+            WriteRecoveryCopy();
+            recovery_.Written(RecoveryClock());
+            copied = true;
+        } catch (const std::exception&) {
+            ListChanged(); // tried again, as any copy is
         }
     }
-    throw core::Error(core::Format("Cannot create file \"%s\". %s",
-                                   KeptListFileName(folder, time, 1).c_str(),
-                                   winui::SystemErrorText(ERROR_FILE_EXISTS).c_str()));
+    if (copied && winui::StampOf(kept) == keptStamp_) winui::RemoveFile(kept);
 }
 
 void ListWindow::TellKeptList() {
+    // Not while the program is ending (asked to during the recovery question): the next start
+    // tells it.
     std::string kept = store_.ReadString(kKeptListValue, "");
-    if (kept.empty()) return;
-    // Told once: the value goes before the message, so a start that ends in the message's loop
-    // does not tell it again.
-    winui::Guard([this] { store_.WriteString(kKeptListValue, ""); });
+    if (kept.empty() || App().QuitRequested()) return;
     dialogs().MessageDlg(core::Format(kKeptListNotice, kept.c_str()), "Information",
                          winui::MsgType::Information, winui::MsgButtons::OK);
+    // Told once, when the user has seen it: a message that the program's end took down is told
+    // again at the next start.
+    if (!App().QuitRequested()) winui::Guard([this] { store_.WriteString(kKeptListValue, ""); });
 }
 
 bool ListWindow::MayReplaceCurrentFile() {
@@ -195,19 +220,23 @@ void ListWindow::ShowingFileErrors(const std::function<void()>& fn) {
     }
 }
 
-void ListWindow::SaveStep() {
+bool ListWindow::SaveStep() {
     if (!CurrentFile.empty()) {
         SaveUnattended();
     } else if (Tree.Count() > 0) {
         if (dialogs().MessageDlg("Save Current List?", "Confirm", winui::MsgType::Confirmation,
-                                 winui::MsgButtons::YesNo) == winui::MsgResult::Yes)
+                                 winui::MsgButtons::YesNo) == winui::MsgResult::Yes) {
             SaveAsClick();
+            // Yes, then Cancel in the Save As: the command stops, and the list stays as it was.
+            return !CurrentFile.empty();
+        }
     }
+    return true;
 }
 
 void ListWindow::NewClick() {
     CommitEdit();
-    SaveStep();
+    if (!SaveStep()) return;
     core::ClearItems(Tree);
     CurrentFile.clear();
     listFile_ = {};
@@ -218,7 +247,7 @@ void ListWindow::NewClick() {
 
 void ListWindow::OpenClick() {
     CommitEdit();
-    SaveStep();
+    if (!SaveStep()) return;
     OpenListDialog.fileName = CurrentFile;
     auto chosen = dialogs().OpenFile(OpenListDialog);
     if (!chosen) return;
@@ -237,6 +266,8 @@ void ListWindow::OpenClick() {
     if (Tree.Count() > 0) Tree.EnsureVisible(Tree.NodeAt(0));
     Tree.Invalidate();
     ListIsSaved(core::WriteSnapshot(Tree, Settings.NewItemPriority));
+    // A copy of this list that a program left behind (killed, in another session) is offered.
+    OfferCopiesLeftBehind(false);
 }
 
 void ListWindow::SaveClick() {

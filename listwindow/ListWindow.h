@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class AboutBox;
 namespace winui {
@@ -246,10 +247,16 @@ public:
     winui::Timer RecoveryTimer;
     void RecoveryTimerTick();
     // The program ends normally: the recovery copy goes, unless the list has items that are in
-    // no file.
+    // no file (then it stays for the next start to offer); other programs learn that this one
+    // has ended.
     void EndRecovery();
-    // Where the recovery copy of the list goes now; empty without a recovery folder.
+    // Where this program's recovery copy of the list goes now; empty without a recovery folder
+    // (or before the program has one it owns).
     std::string RecoveryPath() const;
+    // Windows went on with the session after the program kept an untitled list for its end
+    // (another program refused to end): the list is untitled as before, the kept file goes and
+    // the next start has nothing to tell.
+    void SessionGoesOn();
 
     // The autosave interval now in force.
     unsigned TimerInterval() const {
@@ -284,22 +291,48 @@ private:
     // Brings the values that live in controls back into Settings, for writing.
     void CollectSettings();
 
-    // The save step that begins New and Open.
-    void SaveStep();
-    // At start-up: a recovery copy that holds more than the list's file (or an untitled list's
-    // copy) is offered back; one declined or unreadable is kept aside.
+    // The save step that begins New and Open (the import has its own). False when the command
+    // must stop: the user said Yes to saving an untitled list and then cancelled its Save As.
+    bool SaveStep();
+    // At start-up: every recovery copy that a program left behind (killed, or ended with a list
+    // in no file) and that holds more than its list's file is offered back, the shown list's
+    // first; one declined or unreadable is kept aside.
     void OfferRecovery();
-    // Offers the copy of the list of that file ("": untitled); true when it came back.
-    bool OfferRecoveryOf(const std::string& listPath);
+    // The copies left behind of the list shown (every copy at start-up, when the rest go to
+    // files of their own): each that holds more than the list's file is offered.
+    void OfferCopiesLeftBehind(bool atStart);
+    struct FoundCopy;
+    enum class CopyOutcome { Removed, Kept, Restored, Left, Ended };
+    // The copies in the recovery folder that no running program owns; those of programs that
+    // ended normally go. `complete` is false when one could not be looked at.
+    std::vector<FoundCopy> FindCopiesLeftBehind(bool& complete);
+    bool IsOfShownList(const FoundCopy& copy) const;
+    // Asks about one copy; its list comes back into the window, or to a file of its own.
+    CopyOutcome OfferCopy(const FoundCopy& copy, bool intoWindow);
+    void RestoreIntoWindow(const FoundCopy& copy, const std::string& list);
+    void RestoreElsewhere(const FoundCopy& copy, const std::string& list);
+    // Whether the copy's list file is the version the copy's list started from (or not there).
+    bool FileIsAsCopyLeftIt(const FoundCopy& copy) const;
+    // The files that tell of killed programs whose copies are all dealt with go.
+    void RemoveLocksLeftBehind(const std::vector<std::string>& ownersOfCopiesLeft);
+    // Makes sure this program owns copies: a file of its own in the recovery folder, held while
+    // it runs. False when that cannot be made.
+    bool HoldRecoveryLock();
+    std::string LockPath(const std::string& owner) const;
+    // The version of the list's file the list started from, as far as this program knows.
+    std::optional<core::FileVersion> BaseOfList() const;
     // Renames a recovery copy to a dated name that no copy is written under; returns the name.
     std::string KeepRecoveryCopyAside(const std::string& copy, const std::string& listPath,
                                       const std::string& reason);
-    void SaveRestoredList(const std::string& list);
+    void SaveRestoredList(const FoundCopy& copy, const std::string& list);
     uint64_t RecoveryClock() const;
     void ArmRecoveryTimer();
-    // Throws when the copy cannot be written.
-    void WriteRecoveryCopy();
+    // Throws when the copy cannot be written. A copy for the next start has no owner: any
+    // program may offer it.
+    void WriteRecoveryCopy(bool forNextStart = false);
     void RemoveRecoveryCopy();
+    // Where lists the program makes on its own go: beside the default list.
+    const std::string& ListsFolder() const;
     // Whether the list (its bytes) is what its file holds, as far as this program knows.
     bool ListIsInItsFile(const std::string& list) const;
     // The list is in a file now (saved, read, or put aside by New): no copy is needed until it
@@ -325,7 +358,8 @@ private:
     // Whether CurrentFile (stamped now) holds the version this program last read or wrote.
     bool CurrentFileIsAsLeft(const winui::FileStamp& now);
     void WriteConflictFile(const std::string& list);
-    // The untitled list into a new file beside the default list; the next start tells where.
+    // The untitled list into a new file beside the default list (the same one again while it is
+    // as the program left it); the next start tells where.
     void KeepUntitledList();
     // Tells the user where a list was kept when the program last ended (once).
     void TellKeptList();
@@ -366,11 +400,11 @@ private:
     // it that this program did not write itself or could not read.
     struct ListFileState {
         ListFileState() = default;
-        ListFileState(std::string file, winui::FileStamp stampNow = {}, size_t hash = 0)
+        ListFileState(std::string file, winui::FileStamp stampNow = {}, uint64_t hash = 0)
             : path(std::move(file)), stamp(stampNow), contentHash(hash) {}
-        std::string path;       // the file the rest is about (CurrentFile when it was taken)
-        winui::FileStamp stamp; // as this program's last read or write left it
-        size_t contentHash = 0; // of the bytes then
+        std::string path;         // the file the rest is about (CurrentFile when it was taken)
+        winui::FileStamp stamp;   // as this program's last read or write left it
+        uint64_t contentHash = 0; // of the bytes then (core::ContentHash)
         // Set when the file could not be read at start-up: the list as it was then. The file is
         // then written only by an explicit Save, after a question.
         std::optional<std::string> unreadList;
@@ -385,7 +419,16 @@ private:
     bool fileErrorShown_ = false; // an autosave or start-up error box is up
     core::RecoverySchedule recovery_;
     std::string recoveryCopy_; // the recovery copy this program wrote and has not removed
-    size_t savedItems_ = 0;    // hash of ItemsOnly() of the list last saved or read
+    // Copies of this program's whose removal failed, tried again at each removal and at the end.
+    std::vector<std::string> unremovedCopies_;
+    // Held while the program runs: its copies are not offered or removed by another program.
+    winui::HeldFile recoveryLock_;
+    std::string recoveryOwner_; // in the names and records of this program's copies
+    // Hash of ItemsOnly() of the list last saved or read; none: the list is in no file.
+    std::optional<uint64_t> savedItems_;
+    // The untitled list kept in a file when the program had to end, as written.
+    std::string keptFile_;
+    winui::FileStamp keptStamp_;
 
     // Print List's job: the progress window while it prints, and an end of the program that
     // waits for it.

@@ -41,6 +41,8 @@ void ListWindow::ImportTextClick() {
     } else if (dialogs().MessageDlg("Save Current List?", "Confirm", winui::MsgType::Confirmation,
                                     winui::MsgButtons::YesNo) == winui::MsgResult::Yes) {
         SaveAsClick();
+        // Yes, then Cancel in the Save As: the import stops, and the list stays as it was.
+        if (CurrentFile.empty()) return;
     }
     auto chosen = dialogs().OpenFile(OpenTextDialog);
     if (!chosen) return;

@@ -179,6 +179,10 @@ LRESULT TrayWindow::TrayWndProc(ProcHook& hook, UINT msg, WPARAM wp, LPARAM lp) 
     // The tray form is the main form, so nothing else saves the list when Windows ends the
     // session: do what "Exit Completely" does.
     if (msg == WM_QUERYENDSESSION || (msg == WM_ENDSESSION && wp)) SessionEnding();
-    if (msg == WM_ENDSESSION && !wp) sessionSaved_ = false; // the session goes on
+    if (msg == WM_ENDSESSION && !wp) {
+        // The session goes on: so does the list, as it was before the end was announced.
+        if (sessionSaved_ && listWindow_) winui::Guard([this] { listWindow_->SessionGoesOn(); });
+        sessionSaved_ = false;
+    }
     return hook.Previous(msg, wp, lp);
 }

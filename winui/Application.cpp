@@ -80,7 +80,15 @@ void Application::ProcessMessages() {
 }
 
 void Application::Terminate() {
+    quitRequested_ = true;
     ::PostQuitMessage(0);
+}
+
+void Application::CancelQuitRequest() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    quitRequested_ = false;
 }
 
 namespace {

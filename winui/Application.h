@@ -32,6 +32,11 @@ public:
     // Asks the message loop to end (PostQuitMessage).
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Whether the program was asked to end (Terminate, or the main form destroyed): a question
+    // that returns then was ended by that, not answered.
+    bool QuitRequested() const { return quitRequested_; }
+    // Takes back a request to end that the message loop has not reached (tests).
+    void CancelQuitRequest();
 
     // Key routing for one message before it is translated and dispatched: a key press in a form
     // (or one of its controls) goes to the form's shortcut hook, then to its menu shortcuts, then
@@ -80,6 +85,7 @@ private:
     Form* mainForm_ = nullptr;
     HWND lastActive_ = nullptr;
     bool terminated_ = false;
+    bool quitRequested_ = false;
     int hintHidePause_ = 2500;
     std::vector<HWND> tooltips_;
 };

@@ -296,6 +296,63 @@ bool MakeFolders(const std::string& folder) {
     return MakeFoldersAt(SystemPath(folder));
 }
 
+std::vector<std::string> FilesIn(const std::string& folder, const std::string& suffix) {
+    std::wstring path = SystemPath(folder);
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    const std::wstring end = ToUtf16(suffix);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = ::FindFirstFileW((path + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < end.size())
+            continue;
+        if (::CompareStringOrdinal(name.c_str() + name.size() - end.size(),
+                                   static_cast<int>(end.size()), end.c_str(),
+                                   static_cast<int>(end.size()), TRUE) == CSTR_EQUAL)
+            names.push_back(ToUtf8(name));
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return names;
+}
+
+HeldFile::~HeldFile() {
+    if (handle_) ::CloseHandle(handle_);
+}
+
+bool HeldFile::Create(const std::string& path) {
+    if (handle_) return false;
+    // Shared with no one: every other open of it fails while this program runs.
+    HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    handle_ = h;
+    return true;
+}
+
+void HeldFile::Remove() {
+    if (!handle_) return;
+    FILE_DISPOSITION_INFO remove{TRUE};
+    ::SetFileInformationByHandle(handle_, FileDispositionInfo, &remove, sizeof remove);
+    ::CloseHandle(handle_);
+    handle_ = nullptr;
+}
+
+HoldState HoldStateOf(const std::string& path) {
+    HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return HoldState::Left;
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return HoldState::Absent;
+    // Refused (a sharing violation), or removed and not yet gone: someone holds it.
+    return HoldState::Held;
+}
+
 std::string LocalAppDataFolder() {
     wchar_t folder[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
@@ -360,6 +417,17 @@ std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::
     FileStamp stamp;
     if (!WriteInOneStep(path, data, false, stamp)) return std::nullopt;
     return stamp;
+}
+
+std::pair<std::string, FileStamp>
+CreateNewNumberedFile(const std::function<std::string(int attempt)>& nameFor,
+                      const std::string& data) {
+    constexpr int kNames = 100;
+    for (int attempt = 1; attempt <= kNames; ++attempt) {
+        std::string name = nameFor(attempt);
+        if (auto stamp = CreateNewWholeFile(name, data)) return {std::move(name), *stamp};
+    }
+    FailCreate(nameFor(1), ERROR_FILE_EXISTS);
 }
 
 void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace winui {
 
@@ -38,6 +40,13 @@ FileStamp ReplaceWholeFile(const std::string& path, const std::string& data);
 // (and nothing written) when the name is taken. Throws as ReplaceWholeFile on other failures.
 std::optional<FileStamp> CreateNewWholeFile(const std::string& path, const std::string& data);
 
+// Writes data to a new file under the first free name of nameFor(1), nameFor(2), ... (up to
+// nameFor(100)), never over an existing file; returns the name and the stamp of the file written.
+// Throws as ReplaceWholeFile, and when every name is taken.
+std::pair<std::string, FileStamp>
+CreateNewNumberedFile(const std::function<std::string(int attempt)>& nameFor,
+                      const std::string& data);
+
 // The system's text for an error code, without the trailing line break.
 std::string SystemErrorText(unsigned long code);
 
@@ -65,6 +74,41 @@ bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 // Makes the folder and every folder above it that is missing; false when it is not there after.
 bool MakeFolders(const std::string& folder);
+// The names (not paths) of the files in the folder whose names end with `suffix` (".tyl"), letter
+// case aside; none when the folder is not there.
+std::vector<std::string> FilesIn(const std::string& folder, const std::string& suffix);
+
+// A file that this program holds open for as long as it runs, shared with no other opener: while
+// it is held, every other attempt to open it is refused, and so tells that the program runs. A
+// program that is killed lets go of it and leaves it behind; one that ends normally removes it.
+class HeldFile {
+public:
+    HeldFile() = default;
+    // Lets go of the file and leaves it, as a program that is killed does.
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Makes the file, never over one that is there, and holds it. False (nothing held) when the
+    // name is taken or the file cannot be made.
+    bool Create(const std::string& path);
+    bool Held() const { return handle_ != nullptr; }
+    // Removes the file while still holding it, then lets go: no other process ever finds it there
+    // and not held.
+    void Remove();
+
+private:
+    void* handle_ = nullptr;
+};
+
+// What is known of a file that a HeldFile may hold.
+enum class HoldState {
+    Absent, // no such file
+    Held,   // a running program (this one included) holds it, or it cannot be told
+    Left,   // there, held by nobody: the program that held it was killed
+};
+HoldState HoldStateOf(const std::string& path);
+
 // The user's folder for the programs' local data (%LOCALAPPDATA%), ending with a path separator;
 // empty when the system does not say.
 std::string LocalAppDataFolder();

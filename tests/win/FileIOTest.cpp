@@ -161,6 +161,47 @@ TEST(FileIOTest, CreateNewWholeFileNeverWritesOverAFile) {
     EXPECT_EQ(winui::ReadWholeFile(fresh), "mine");
 }
 
+// A held file tells other programs that its holder runs: nobody opens, replaces or removes it
+// meanwhile. Let go of without removing (a program killed), it is there and held by nobody.
+TEST(FileIOTest, AHeldFileTellsWhetherItsHolderRuns) {
+    ScratchFolder folder;
+    const std::string path = folder.Path() + "0badcafe.lock";
+    EXPECT_EQ(winui::HoldStateOf(path), winui::HoldState::Absent);
+    {
+        winui::HeldFile held;
+        ASSERT_TRUE(held.Create(path));
+        EXPECT_TRUE(held.Held());
+        EXPECT_EQ(winui::HoldStateOf(path), winui::HoldState::Held);
+        winui::HeldFile other;
+        EXPECT_FALSE(other.Create(path)) << "never over one that is there";
+        EXPECT_FALSE(winui::RemoveFile(path)) << "removed by another while held";
+        EXPECT_THROW(winui::ReadWholeFile(path), std::exception);
+        EXPECT_EQ(winui::HoldStateOf(path), winui::HoldState::Held);
+    }
+    EXPECT_EQ(winui::HoldStateOf(path), winui::HoldState::Left);
+    winui::HeldFile taken;
+    EXPECT_FALSE(taken.Create(path)) << "a file left behind is not taken over";
+    ASSERT_TRUE(winui::RemoveFile(path));
+
+    winui::HeldFile ending;
+    ASSERT_TRUE(ending.Create(path));
+    ending.Remove();
+    EXPECT_FALSE(ending.Held());
+    EXPECT_EQ(winui::HoldStateOf(path), winui::HoldState::Absent);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+TEST(FileIOTest, FilesInNamesTheFilesWithAnEnding) {
+    ScratchFolder folder;
+    for (const char* name : {"Work 1a2b3c4d.tyl", "Upper.TYL", "notes.txt", "0badcafe.lock"})
+        folder.Write(name, "x");
+    folder.MakeFolder("Folder.tyl");
+    std::vector<std::string> lists = winui::FilesIn(folder.Path(), ".tyl");
+    std::sort(lists.begin(), lists.end());
+    EXPECT_EQ(lists, (std::vector<std::string>{"Upper.TYL", "Work 1a2b3c4d.tyl"}));
+    EXPECT_EQ(winui::FilesIn(folder.Path() + "Missing\\", ".tyl"), std::vector<std::string>{});
+}
+
 // A list that opened fine saves fine, however long its folder's path.
 TEST(FileIOTest, SavesInAFolderWithALongPath) {
     ScratchFolder folder(250);

@@ -61,11 +61,13 @@ TEST_F(FileCommandsTest, SaveStepQuestionAndItsAnswers) {
         winui::MsgResult answer;
         std::optional<std::string> saveAs; // when Yes
         bool saved;
+        bool goesOn;
     };
     const Case cases[] = {
-        {winui::MsgResult::No, std::nullopt, false},
-        {winui::MsgResult::Yes, std::nullopt, false}, // Cancel in the save dialog goes on
-        {winui::MsgResult::Yes, "Kept", true},
+        {winui::MsgResult::No, std::nullopt, false, true},
+        // Cancel in the save dialog stops New: the list stays.
+        {winui::MsgResult::Yes, std::nullopt, false, false},
+        {winui::MsgResult::Yes, "Kept", true, true},
     };
     for (const Case& c : cases) {
         form.reset();
@@ -80,7 +82,7 @@ TEST_F(FileCommandsTest, SaveStepQuestionAndItsAnswers) {
         EXPECT_EQ(q.text, "Save Current List?");
         EXPECT_EQ(q.caption, "Confirm");
         EXPECT_EQ(q.buttons, winui::MsgButtons::YesNo);
-        EXPECT_EQ(f.Tree.Count(), 0) << "New goes on";
+        EXPECT_EQ(f.Tree.Count(), c.goesOn ? 0 : 1) << "New goes on, or stops";
         EXPECT_EQ(winui::FileExists(dir + "Kept.tyl"), c.saved);
     }
 }

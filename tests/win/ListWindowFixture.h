@@ -98,6 +98,14 @@ protected:
 
     // Makes the list window as the program does, with `argument` as the command line.
     ListWindow& Make(const std::string& argument = "") {
+        form.reset();
+        form = MakeAnother(argument);
+        return *form;
+    }
+
+    // Another list window as the program makes it, with the same settings, folders and clock:
+    // what a second running program (in another session of the same user) would be.
+    std::unique_ptr<ListWindow> MakeAnother(const std::string& argument = "") {
         ListWindowEnv env;
         env.store = &store;
         env.programFolder = dir;
@@ -109,10 +117,10 @@ protected:
         env.listFolder = listFolder;
         env.recoveryFolder = recoveryFolder;
         env.clock = clock;
-        form = std::make_unique<ListWindow>(std::move(env));
-        form->Create();
+        auto window = std::make_unique<ListWindow>(std::move(env));
+        window->Create();
         Pump();
-        return *form;
+        return window;
     }
 
     // A window whose list, read from Start.tyl at creation, holds these items; nothing selected.

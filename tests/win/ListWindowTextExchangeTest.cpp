@@ -291,11 +291,13 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
         MsgResult answer;
         std::optional<std::string> saveAs; // after Yes
         bool saved;
+        bool goesOn = true;
     };
     const Case cases[] = {
         {{}, MsgResult::No, std::nullopt, false},
-        {kShopping, MsgResult::No, std::nullopt, false},  // the list is dropped, unwritten
-        {kShopping, MsgResult::Yes, std::nullopt, false}, // the save dialog cancelled: goes on
+        {kShopping, MsgResult::No, std::nullopt, false}, // the list is dropped, unwritten
+        // The save dialog cancelled: the import stops, and the list stays.
+        {kShopping, MsgResult::Yes, std::nullopt, false, false},
         {kShopping, MsgResult::Yes, "Kept", true},
     };
     WriteBytes(dir + "In.txt", "Imported\r\nSecond\r\n");
@@ -314,7 +316,7 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
         dialogs.AnswerMessage(c.answer);
         if (c.answer == MsgResult::Yes)
             dialogs.AnswerSave(c.saveAs ? std::optional(dir + *c.saveAs) : std::nullopt);
-        dialogs.AnswerOpen(dir + "In.txt");
+        if (c.goesOn) dialogs.AnswerOpen(dir + "In.txt");
         f.ImportTextClick();
         const Question& q = dialogs.Asked().at(asked);
         EXPECT_EQ(q.text, "Save Current List?");
@@ -326,6 +328,11 @@ TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
             core::MemoryTree kept;
             core::ReadSnapshot(kept, ReadBytes(dir + "Kept.tyl"), 2);
             EXPECT_EQ(Outline(kept), Outline(c.items));
+        }
+        if (!c.goesOn) {
+            EXPECT_EQ(dialogs.Asked().size(), asked + 2) << "no file asked for";
+            EXPECT_EQ(Outline(f.Tree), Outline(c.items));
+            continue;
         }
         EXPECT_EQ(Outline(f.Tree), "Imported\r\nSecond\r\n");
         EXPECT_EQ(f.CurrentFile, "") << "untitled, also after a Save As";

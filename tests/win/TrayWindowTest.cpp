@@ -138,6 +138,47 @@ TEST_F(TrayWindowTest, EndingWithAnUntitledListLosesNoItems) {
     }
 }
 
+// Windows announced the end of the session, the program kept its untitled list in a file, and
+// then the session went on (another program refused to end). The program goes on with the list
+// as it was: no kept file stays behind and no notice waits for the next start, however many
+// such rounds come; the list is in its recovery copy again.
+TEST_F(TrayWindowTest, AnEndOfTheSessionThatDoesNotComeLeavesNoKeptFileOrNotice) {
+    recoveryFolder = dir + "Recovery\\";
+    TrayWindow& t = StartTray();
+    ListWindow& f = Make();
+    t.SetListWindow(&f);
+    f.NewClick();
+    f.NewItemClick();
+    f.ItemEditor.SetText("Draft");
+    f.CommitEdit();
+    auto kept = [this] {
+        std::vector<std::string> names;
+        for (const std::string& name : Files())
+            if (name.rfind("Untitled (kept ", 0) == 0) names.push_back(name);
+        return names;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ::SendMessageW(t.Handle(), WM_QUERYENDSESSION, 0, 0);
+        EXPECT_EQ(kept().size(), 1u) << "kept while the end was coming";
+        EXPECT_NE(store.ReadString("KeptList", ""), "");
+        ::SendMessageW(t.Handle(), WM_ENDSESSION, FALSE, 0);
+        EXPECT_EQ(kept(), std::vector<std::string>{});
+        EXPECT_EQ(store.ReadString("KeptList", ""), "") << "nothing to tell at the next start";
+        EXPECT_EQ(f.CurrentFile, "");
+        EXPECT_EQ(Outline(f.Tree), "Draft\r\n");
+        core::MemoryTree copy;
+        core::ReadSnapshot(copy, ReadBytes(f.RecoveryPath()), 2);
+        EXPECT_EQ(Outline(copy), "Draft\r\n") << "in its recovery copy again";
+    }
+    // Saved by the user now: still nothing to tell.
+    dialogs.AnswerSave(dir + "Draft.tyl");
+    f.SaveClick();
+    EXPECT_EQ(store.ReadString("KeptList", ""), "");
+    EXPECT_EQ(kept(), std::vector<std::string>{});
+    t.SetListWindow(nullptr);
+}
+
 // The tip holds at most 62 characters: a key whose name leaves no room for the whole sentence is
 // not named.
 TEST(TrayToolTipTest, NamesTheKeyWhileTheTipHasRoomForIt) {
