@@ -165,3 +165,34 @@ TEST(RecoveryCopyTest, AQuestionTheProgramsEndTookDownIsAskedAgain) {
         EXPECT_EQ(Copies(), std::vector<std::string>{});
     }
 }
+
+// Between processes: while the program runs, the file it holds in the recovery folder cannot be
+// opened by another process, which so tells that the program's copies are its own (not to be
+// offered or removed); a normal end removes it.
+TEST(RecoveryCopyTest, ARunningProgramHoldsItsCopiesAsItsOwn) {
+    RegistrySandbox registry;
+    TempFolder folder;
+    const fs::path exe = folder.Stage(Program);
+    const fs::path work = folder.Path() / "Work.tyl";
+    WriteBytes(work, ListFile(WorkItems));
+    auto locks = [] {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(RecoveryFolder(), ec))
+            if (e.path().extension() == ".lock") found.push_back(e.path());
+        return found;
+    };
+    Process p = Process::Start(exe, {work.string()}, folder.Path());
+    ASSERT_NE(ListWindow(p, true), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return locks().size() == 1; }, 5s));
+    HANDLE h = CreateFileW(locks()[0].wstring().c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "another process opened it";
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    Broadcast("TyvoTodoListClose");
+    ASSERT_TRUE(p.WaitForExit(15s).has_value());
+    EXPECT_EQ(locks(), std::vector<fs::path>{});
+}
