@@ -8,7 +8,6 @@
 #include "winui/FileIO.h"
 
 #include <tuple>
-#include <utility>
 
 using winui::App;
 using winui::dialogs;
@@ -157,9 +156,8 @@ void ListWindow::KeepUntitledList() {
 
 void ListWindow::SessionGoesOn() {
     if (keptFile_.empty()) return;
-    const std::string kept = std::exchange(keptFile_, std::string());
     // The program goes on with the list untitled as it was: the next start has nothing to tell.
-    if (store_.ReadString(kKeptListValue, "") == kept) store_.WriteString(kKeptListValue, "");
+    if (store_.ReadString(kKeptListValue, "") == keptFile_) store_.WriteString(kKeptListValue, "");
     // The list is in no file again. Its recovery copy takes over from the kept file, which goes
     // once the copy is written (and while nobody else has changed it).
     savedItems_.reset();
@@ -173,7 +171,9 @@ void ListWindow::SessionGoesOn() {
             ListChanged(); // tried again, as any copy is
         }
     }
-    if (copied && winui::StampOf(kept) == keptStamp_) winui::RemoveFile(kept);
+    // Not removed: the next end takes the same file again.
+    if (copied && winui::StampOf(keptFile_) == keptStamp_ && winui::RemoveFile(keptFile_))
+        keptFile_.clear();
 }
 
 void ListWindow::TellKeptList() {

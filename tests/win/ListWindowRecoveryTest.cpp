@@ -753,3 +753,25 @@ TEST_F(RecoveryTest, TwoRunningProgramsKeepTheirCopiesApart) {
         std::filesystem::remove(dir + "A.tyl");
     }
 }
+
+// An older version named a copy only by its list's name and a hash of its path: a copy of a list
+// other than the one shown cannot go back to its file, so Yes puts it in a file of its own.
+TEST_F(RecoveryTest, AnOlderVersionsCopyOfAnotherListGoesToAFileOfItsOwn) {
+    std::filesystem::create_directories(recoveryFolder);
+    WriteBytes(recoveryFolder + core::RecoveryFileName("D:\\Elsewhere\\Plans.tyl"),
+               ListBytes(kOther));
+    dialogs.AnswerMessage(winui::MsgResult::Yes).AnswerMessage(winui::MsgResult::OK);
+    ListWindow& f = MakeWith(kWork);
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[0].text,
+              "Tyvo To-do List was not closed properly. Restore the changes made to a list named "
+              "\"Plans\" after it was last saved? The list will be saved to a new file in \"" +
+                  dir.substr(0, dir.size() - 1) + "\".");
+    const std::vector<std::string> restored = FilesStarting("Plans (restored ");
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(OutlineOf(ReadBytes(dir + restored[0])), Outline(kOther));
+    EXPECT_EQ(dialogs.Asked()[1].text,
+              "The restored list was saved to \"" + dir + restored[0] + "\".");
+    EXPECT_EQ(Outline(f.Tree), Outline(kWork));
+    EXPECT_EQ(Copies(), std::vector<std::string>{});
+}
