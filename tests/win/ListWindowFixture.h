@@ -97,15 +97,26 @@ protected:
     }
 
     // Makes the list window as the program does, with `argument` as the command line.
+    // (`form` is the window already while it is made.)
     ListWindow& Make(const std::string& argument = "") {
         form.reset();
-        form = MakeAnother(argument);
+        form = NewWindow(argument);
+        form->Create();
+        Pump();
         return *form;
     }
 
     // Another list window as the program makes it, with the same settings, folders and clock:
     // what a second running program (in another session of the same user) would be.
     std::unique_ptr<ListWindow> MakeAnother(const std::string& argument = "") {
+        auto window = NewWindow(argument);
+        window->Create();
+        Pump();
+        return window;
+    }
+
+    // A list window not made yet.
+    std::unique_ptr<ListWindow> NewWindow(const std::string& argument) {
         ListWindowEnv env;
         env.store = &store;
         env.programFolder = dir;
@@ -117,10 +128,7 @@ protected:
         env.listFolder = listFolder;
         env.recoveryFolder = recoveryFolder;
         env.clock = clock;
-        auto window = std::make_unique<ListWindow>(std::move(env));
-        window->Create();
-        Pump();
-        return window;
+        return std::make_unique<ListWindow>(std::move(env));
     }
 
     // A window whose list, read from Start.tyl at creation, holds these items; nothing selected.
