@@ -307,10 +307,12 @@ private:
     // ended normally go. `complete` is false when one could not be looked at.
     std::vector<FoundCopy> FindCopiesLeftBehind(bool& complete);
     bool IsOfShownList(const FoundCopy& copy) const;
+    // Whether a copy's name is the one an older version gave the copy of the list shown.
+    bool IsOlderCopyOfShownList(const std::string& name) const;
     // Asks about one copy; its list comes back into the window, or to a file of its own.
     CopyOutcome OfferCopy(const FoundCopy& copy, bool intoWindow);
     void RestoreIntoWindow(const FoundCopy& copy, const std::string& list);
-    void RestoreElsewhere(const FoundCopy& copy, const std::string& list);
+    void RestoreElsewhere(const FoundCopy& copy, const std::string& snapshot);
     // Whether the copy's list file is the version the copy's list started from (or not there).
     bool FileIsAsCopyLeftIt(const FoundCopy& copy) const;
     // The files that tell of killed programs whose copies are all dealt with go.
@@ -333,6 +335,8 @@ private:
     void RemoveRecoveryCopy();
     // Where lists the program makes on its own go: beside the default list.
     const std::string& ListsFolder() const;
+    // The machine's ANSI code page, in which list and text files keep the texts that fit it.
+    static const core::CodePage& FileCodePage();
     // Whether the list (its bytes) is what its file holds, as far as this program knows.
     bool ListIsInItsFile(const std::string& list) const;
     // The list is in a file now (saved, read, or put aside by New): no copy is needed until it

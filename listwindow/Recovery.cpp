@@ -3,11 +3,14 @@
 // is killed loses seconds of edits, not those since the last save. Each running program owns its
 // copies (a file it holds open while it runs tells the others); a copy that a program left
 // behind and that holds more than its list's file is offered back at the next start, or when its
-// list is opened.
+// list is opened. A copy keeps its list as the list's file does (texts in the code page where
+// they fit, else in UTF-8), and copies are compared with files by the lists they hold, never by
+// their bytes.
 #include "listwindow/ListWindow.h"
 
 #include "core/Error.h"
 #include "core/ListFile.h"
+#include "core/ListFileEncoding.h"
 #include "core/MemoryTree.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
@@ -86,6 +89,12 @@ const std::string& ListWindow::ListsFolder() const {
     return env_.listFolder.empty() ? env_.programFolder : env_.listFolder;
 }
 
+const core::CodePage& ListWindow::FileCodePage() {
+    // Windows-1252, the code page of the machines the program is tested on, until winui tells the
+    // one in force.
+    return core::Windows1252();
+}
+
 bool ListWindow::HoldRecoveryLock() {
     if (recoveryLock_.Held()) return true;
     if (env_.recoveryFolder.empty() || !winui::MakeFolders(env_.recoveryFolder)) return false;
@@ -160,7 +169,8 @@ void ListWindow::WriteRecoveryCopy(bool forNextStart) {
     const core::RecoveryRecord record{forNextStart ? std::string() : recoveryOwner_, CurrentFile,
                                       BaseOfList()};
     const std::string path = RecoveryPath();
-    winui::ReplaceWholeFile(path, core::RecoveryCopyBytes(list, record));
+    winui::ReplaceWholeFile(
+        path, core::RecoveryCopyBytes(core::ListFileBytes(list, FileCodePage()), record));
     // The list has another file now (Save As, Open, New): the copy under its old name goes.
     if (recoveryCopy_ != path) RemoveRecoveryCopy();
     recoveryCopy_ = path;
@@ -256,7 +266,7 @@ std::vector<ListWindow::FoundCopy> ListWindow::FindCopiesLeftBehind(bool& comple
         }
         if (c.record) {
             c.listPath = c.record->listPath;
-        } else if (name == core::RecoveryFileName(CurrentFile)) {
+        } else if (IsOlderCopyOfShownList(name)) {
             c.listPath = CurrentFile;
         } else if (name == core::RecoveryFileName("")) {
             c.listPath.clear();
@@ -267,6 +277,14 @@ std::vector<ListWindow::FoundCopy> ListWindow::FindCopiesLeftBehind(bool& comple
         found.push_back(std::move(c));
     }
     return found;
+}
+
+bool ListWindow::IsOlderCopyOfShownList(const std::string& name) const {
+    if (name == core::RecoveryFileName(CurrentFile)) return true;
+    // Versions that kept paths in the code page hashed its bytes.
+    const std::optional<std::string> legacy =
+        core::LegacyRecoveryFileName(CurrentFile, FileCodePage());
+    return legacy && name == *legacy;
 }
 
 bool ListWindow::IsOfShownList(const FoundCopy& copy) const {
@@ -319,7 +337,9 @@ ListWindow::CopyOutcome ListWindow::OfferCopy(const FoundCopy& c, bool intoWindo
     std::string restored;
     try {
         core::MemoryTree tree;
-        core::ReadSnapshot(tree, core::SplitRecoveryCopy(c.bytes).list, priority);
+        core::ReadSnapshot(
+            tree, core::SnapshotOfListFile(core::SplitRecoveryCopy(c.bytes).list, FileCodePage()),
+            priority);
         restored = core::WriteSnapshot(tree, priority);
     } catch (const std::exception& e) {
         const std::string kept = KeepRecoveryCopyAside(c.path, listPath, "unreadable");
@@ -340,7 +360,9 @@ ListWindow::CopyOutcome ListWindow::OfferCopy(const FoundCopy& c, bool intoWindo
     } else if (c.listKnown && !c.listPath.empty() && winui::FileExists(c.listPath)) {
         try {
             core::MemoryTree tree;
-            core::ReadSnapshot(tree, winui::ReadWholeFile(c.listPath), priority);
+            core::ReadSnapshot(
+                tree, core::SnapshotOfListFile(winui::ReadWholeFile(c.listPath), FileCodePage()),
+                priority);
             without = core::WriteSnapshot(tree, priority);
         } catch (const std::exception&) {
             without.clear(); // no list: the copy holds more
@@ -442,17 +464,19 @@ void ListWindow::SaveRestoredList(const FoundCopy& c, const std::string& list) {
     const std::string original = CurrentFile;
     SYSTEMTIME time;
     ::GetLocalTime(&time);
+    const std::string bytes = core::ListFileBytes(list, FileCodePage());
     auto [file, stamp] = winui::CreateNewNumberedFile(
-        [&](int attempt) { return ConflictFileName(original, time, attempt); }, list);
+        [&](int attempt) { return ConflictFileName(original, time, attempt); }, bytes);
     CurrentFile = file;
-    listFile_ = {file, stamp, core::ContentHash(list)};
+    listFile_ = {file, stamp, core::ContentHash(bytes)};
     UpdateTitle();
     ListIsSaved(list);
     dialogs().MessageDlg(core::Format(kRestoredBeside, original.c_str(), file.c_str()) + kOpenNow,
                          "Warning", winui::MsgType::Warning, winui::MsgButtons::OK);
 }
 
-void ListWindow::RestoreElsewhere(const FoundCopy& c, const std::string& list) {
+void ListWindow::RestoreElsewhere(const FoundCopy& c, const std::string& snapshot) {
+    const std::string list = core::ListFileBytes(snapshot, FileCodePage());
     std::string notice;
     winui::MsgType type = winui::MsgType::Information;
     if (c.listKnown && !c.listPath.empty()) {

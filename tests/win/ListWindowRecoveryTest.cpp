@@ -3,6 +3,7 @@
 // left it behind. Two list windows in one process stand for two running programs of one user.
 #include "ListWindowFixture.h"
 
+#include "core/ListFileEncoding.h"
 #include "core/Recovery.h"
 #include "tray/TrayWindow.h"
 #include "winui/Application.h"
@@ -46,7 +47,7 @@ core::FileVersion VersionOf(const std::string& path) {
 
 // Moves a file's last-write time by a number of seconds.
 void ShiftTime(const std::string& path, int seconds) {
-    const std::filesystem::path p(path);
+    const std::filesystem::path p = FsPath(path);
     std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) +
                                             std::chrono::seconds(seconds));
 }
@@ -83,8 +84,8 @@ protected:
     std::vector<std::string> InFolder(const std::string& ending) const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(recoveryFolder, ec)) {
-            std::string name = e.path().filename().string();
+        for (const auto& e : std::filesystem::directory_iterator(FsPath(recoveryFolder), ec)) {
+            std::string name = winui::ToUtf8(e.path().filename().wstring());
             if (name.size() >= ending.size() &&
                 name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
                 names.push_back(name);
@@ -106,10 +107,15 @@ protected:
     // the file it started from.
     void LeaveCopy(const std::string& listFile, const std::vector<Item>& items,
                    std::optional<core::FileVersion> base, const std::string& owner = "0dead000") {
+        LeaveCopyOf(listFile, ListBytes(items), base, owner);
+    }
+    // The same with the list's bytes as they are.
+    void LeaveCopyOf(const std::string& listFile, const std::string& list,
+                     std::optional<core::FileVersion> base, const std::string& owner = "0dead000") {
         std::filesystem::create_directories(recoveryFolder);
         WriteBytes(recoveryFolder + owner + ".lock", "");
         WriteBytes(recoveryFolder + core::RecoveryFileName(listFile, owner),
-                   core::RecoveryCopyBytes(ListBytes(items), {owner, listFile, base}));
+                   core::RecoveryCopyBytes(list, {owner, listFile, base}));
     }
     // The window on Start.tyl (kWork) with "Milk" added under "Bread" by the keys' commands.
     ListWindow& Edited() {
@@ -773,5 +779,105 @@ TEST_F(RecoveryTest, AnOlderVersionsCopyOfAnotherListGoesToAFileOfItsOwn) {
     EXPECT_EQ(dialogs.Asked()[1].text,
               "The restored list was saved to \"" + dir + restored[0] + "\".");
     EXPECT_EQ(Outline(f.Tree), Outline(kWork));
+    EXPECT_EQ(Copies(), std::vector<std::string>{});
+}
+
+// A copy keeps its list as the list's file would: texts in the code page where they all fit it,
+// else in UTF-8 with the file's mark, so that every character survives a crash.
+TEST_F(RecoveryTest, ACopyKeepsEveryCharacterAsTheListsFileWould) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string inCopy; // the text's bytes in the copy
+        bool marked;
+    } cases[] = {
+        {"the code page",
+         "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+         "e",
+         "Cr\xE8me br\xFBl\xE9"
+         "e",
+         false},
+        {"beyond it",
+         "\xE6\x97\xA5\xE6\x9C\xAC \xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xF0\x9F\x9A\x80",
+         "\xE6\x97\xA5\xE6\x9C\xAC \xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xF0\x9F\x9A\x80",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListWindow& killed = MakeWith(kWork);
+        killed.Tree.Select(killed.Tree.NodeAt(2));
+        killed.NewItemClick();
+        killed.ItemEditor.SetText(c.text);
+        killed.CommitEdit();
+        const std::string edited = Outline(killed.Tree);
+        Tick(2000);
+        const std::string list = ListPart(ReadBytes(LiveCopy()));
+        ASSERT_GT(list.size(), core::kUtf8MarkOffset + 2);
+        EXPECT_EQ(list.substr(core::kUtf8MarkOffset, 2), c.marked ? "U8" : std::string(2, '\0'));
+        EXPECT_NE(list.find(c.inCopy + "\r\n"), std::string::npos);
+        Kill();
+
+        dialogs.AnswerMessage(winui::MsgResult::Yes);
+        ListWindow& f = StartOn();
+        EXPECT_EQ(Outline(f.Tree), edited);
+        form.reset();
+        std::filesystem::remove_all(recoveryFolder);
+    }
+}
+
+// A copy holds no more than its list's file when the lists are the same, however each keeps its
+// texts (a file in UTF-8 with its mark, a copy in the code page, or the other way round): it goes
+// without a question.
+TEST_F(RecoveryTest, ACopyIsComparedWithItsFileByTheListsTheyHold) {
+    const std::vector<Item> plans = {{0, "Caf\xC3\xA9"}, {1, "cr\xC3\xA8me"}};
+    const std::string inCodePage = core::ListFileBytes(ListBytes(plans), core::Windows1252());
+    std::string inUtf8 = ListBytes(plans);
+    inUtf8.replace(core::kUtf8MarkOffset, 2, "U8");
+    ASSERT_NE(inCodePage, inUtf8);
+    const struct {
+        const char* name;
+        std::string file, copy;
+    } cases[] = {
+        {"the file in UTF-8", inUtf8, inCodePage},
+        {"the copy in UTF-8", inCodePage, inUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string other = dir + "Plans.tyl";
+        WriteBytes(other, c.file);
+        LeaveCopyOf(other, c.copy, VersionOf(other));
+        MakeWith(kWork);
+        EXPECT_TRUE(dialogs.Asked().empty());
+        EXPECT_EQ(Copies(), std::vector<std::string>{});
+        EXPECT_EQ(ReadBytes(other), c.file);
+        form.reset();
+        std::filesystem::remove_all(recoveryFolder);
+    }
+}
+
+// The version before kept paths in the code page and named a copy by a hash of those bytes: its
+// copy of a list whose path holds letters beyond ASCII is still found, and offered as that list's
+// (not as a list known only by its name, which goes to a new file).
+TEST_F(RecoveryTest, AnOlderVersionsCopyOfAListWithLettersBeyondAsciiInItsPathIsFound) {
+    const std::string list = dir + "Caf\xC3\xA9 \xC3\xA0 faire.tyl"; // "Café à faire"
+    const std::optional<std::string> legacy =
+        core::LegacyRecoveryFileName(list, core::Windows1252());
+    ASSERT_TRUE(legacy);
+    ASSERT_NE(*legacy, core::RecoveryFileName(list));
+    WriteBytes(list, ListBytes(kWork));
+    ShiftTime(list, -60);
+    std::filesystem::create_directories(recoveryFolder);
+    WriteBytes(recoveryFolder + *legacy,
+               core::ListFileBytes(ListBytes(kWorkEdited), core::Windows1252()));
+    dialogs.AnswerMessage(winui::MsgResult::Yes);
+    store.SetString("CurrentFile", list);
+    ListWindow& f = Make();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text, QuestionAbout(list));
+    EXPECT_EQ(Outline(f.Tree), Outline(kWorkEdited));
+    EXPECT_EQ(f.CurrentFile, list);
+    EXPECT_EQ(OutlineOf(ReadBytes(list)), Outline(kWorkEdited));
     EXPECT_EQ(Copies(), std::vector<std::string>{});
 }
