@@ -5,20 +5,12 @@
 
 #include "core/Error.h"
 #include "core/ListFile.h"
+#include "core/TextEncoding.h"
 #include "winui/Clipboard.h"
 #include "winui/FileIO.h"
 #include "winui/Printing.h"
-#include "winui/TextCodePage.h"
 
 using winui::dialogs;
-
-namespace {
-
-// Once per import that had to replace characters.
-const char* const kCharactersReplaced =
-    "Some characters in \"%s\" cannot be shown in this list, so they were imported as \"?\".";
-
-} // namespace
 
 void ListWindow::ExportTextClick() {
     CommitEdit();
@@ -28,8 +20,9 @@ void ListWindow::ExportTextClick() {
     SaveTextDialog.fileName = path;
     std::string text;
     core::WriteTreeText(Tree, text);
-    // As list files are written: a failure leaves a file that was there as it was.
-    winui::ReplaceWholeFile(path, text);
+    // In the code page when every text fits it (the bytes written before), else UTF-8 with its
+    // byte order mark. As list files are written: a failure leaves a file that was there as it was.
+    winui::ReplaceWholeFile(path, core::TextFileBytes(text, FileCodePage()));
 }
 
 void ListWindow::ImportTextClick() {
@@ -47,15 +40,12 @@ void ListWindow::ImportTextClick() {
     auto chosen = dialogs().OpenFile(OpenTextDialog);
     if (!chosen) return;
     OpenTextDialog.fileName = *chosen;
-    // Read before anything changes: a file that cannot be opened leaves the list as it was.
-    // UTF-8 and UTF-16 text (what Notepad writes) comes in as the program's code page.
-    bool replaced = false;
-    const std::string text = winui::TextInCodePage(winui::ReadWholeFile(*chosen), &replaced);
-    auto tellReplaced = [&] {
-        if (!replaced) return;
-        dialogs().MessageDlg(core::Format(kCharactersReplaced, chosen->c_str()), "Warning",
-                             winui::MsgType::Warning, winui::MsgButtons::OK);
-    };
+    // Read before anything changes: a file that cannot be opened, or that holds no text (a
+    // program, a picture), leaves the list as it was. Text comes in whole in whatever encoding it
+    // has: UTF-8, UTF-16 (with or without its byte order mark) or the code page.
+    const std::string bytes = winui::ReadWholeFile(*chosen);
+    if (!core::IsTextFile(bytes)) throw core::Error(core::NotTextFileMessage(*chosen));
+    const std::string text = core::TextOfFileBytes(bytes, FileCodePage());
 
     core::ClearItems(Tree);
     CutIndex = -1; // a pending cut went with the items
@@ -68,11 +58,9 @@ void ListWindow::ImportTextClick() {
         core::ReadTreeText(Tree, text);
     } catch (const core::Error&) {
         AttachImportedRecords();
-        tellReplaced();
         throw;
     }
     AttachImportedRecords();
-    tellReplaced();
 }
 
 void ListWindow::AttachImportedRecords() {

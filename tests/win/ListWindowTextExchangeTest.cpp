@@ -132,6 +132,11 @@ TEST_F(TextExchangeTest, ExportWritesTheTextPartAndChangesNothingElse) {
         {{}, ""}, // an empty list gives 0 bytes
         {{{0, "Milk"}}, "Milk\r\n"},
         {kShopping, kShoppingText},
+        // Texts that fit the code page: its bytes, as before.
+        {{{0, "Caf\xC3\xA9"}, {1, "cr\xC3\xA8me \xE2\x82\xAC"}}, "Caf\xE9\r\n\tcr\xE8me \x80\r\n"},
+        // Some that do not: UTF-8 with its byte order mark, every text whole.
+        {{{0, "\xE6\x97\xA5\xE6\x9C\xAC"}, {1, "Caf\xC3\xA9"}},
+         "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC\r\n\tCaf\xC3\xA9\r\n"},
     };
     for (const Case& c : cases) {
         form.reset();
@@ -228,61 +233,108 @@ TEST_F(TextExchangeTest, ImportReadsLevelsAndLineEndsAsTheyCome) {
     f.ImportTextClick(); // the last question's answer
 }
 
-// What Notepad writes: UTF-8 (with or without its mark) and UTF-16 with its mark come in as the
-// program's code page; a character the code page lacks becomes "?", told once.
-TEST_F(TextExchangeTest, ImportOfUnicodeTextKeepsItsLetters) {
-    if (::GetACP() != 1252) GTEST_SKIP() << "the expected texts are in code page 1252";
-    auto utf16 = [](const std::u16string& text, bool big) {
-        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t c : text) {
-            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
-            bytes += big ? std::string{high, low} : std::string{low, high};
-        }
-        return bytes;
-    };
+// UTF-16 bytes of a text, little- or big-endian, with or without the byte order mark.
+std::string Utf16Bytes(const std::u16string& text, bool big, bool mark) {
+    std::string bytes = !mark ? "" : big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += big ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// What Notepad and other programs write comes in whole: UTF-8 (with or without its mark), UTF-16
+// (with its mark in either byte order, or little-endian without one) and the code page. Nothing
+// is replaced, so nothing is told.
+TEST_F(TextExchangeTest, ImportOfTextInAnyEncodingKeepsEveryCharacter) {
+    const std::string unicode = "\xC3\x9Cn\xC3\xAF"
+                                "c\xC3\xB6"
+                                "d\xC3\xA9 \xC5\x81 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x9A\x80";
+    const std::u16string unicode16 = u"\u00DCn\u00EFc\u00F6d\u00E9 \u0141 \u65E5\u672C \U0001F680";
     struct Case {
         const char* name;
         std::string file;
         std::string outline;
-        bool told;
     };
     const Case cases[] = {
-        {"UTF-8 with its mark",
-         "\xEF\xBB\xBF"
-         "Caf\xC3\xA9\r\n\tcr\xC3\xA8me \xE2\x82\xAC"
-         "5\r\n",
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + unicode + "\r\n\tMilk\r\n",
+         unicode + "\r\n\tMilk\r\n"},
+        {"UTF-8 without a mark", "Caf\xC3\xA9\r\n\t" + unicode + "\r\n",
+         "Caf\xC3\xA9\r\n\t" + unicode + "\r\n"},
+        // Read as one item "M" into a cleared list before.
+        {"UTF-16 little-endian without a mark",
+         Utf16Bytes(u"Milk\r\n\tBread \u00E9\r\n\u65E5\u672C\r\n", false, false),
+         "Milk\r\n\tBread \xC3\xA9\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n"},
+        {"UTF-16 little-endian with its mark", Utf16Bytes(unicode16 + u"\r\n", false, true),
+         unicode + "\r\n"},
+        {"UTF-16 big-endian with its mark", Utf16Bytes(u"A\r\n\t" + unicode16, true, true),
+         "A\r\n\t" + unicode + "\r\n"},
+        {"the code page, Windows-1252",
          "Caf\xE9\r\n\tcr\xE8me \x80"
          "5\r\n",
-         false},
-        {"UTF-8 without a mark", "Caf\xC3\xA9\r\n", "Caf\xE9\r\n", false},
-        {"UTF-16 little-endian", utf16(u"Caf\u00e9\r\n\tna\u00efve\r\n", false),
-         "Caf\xE9\r\n\tna\xEFve\r\n", false},
-        {"UTF-16 big-endian", utf16(u"Caf\u00e9\r\n", true), "Caf\xE9\r\n", false},
-        {"letters the code page lacks", "\xEF\xBB\xBF\xCE\xB1\xCE\xB2 \xC3\xA9\r\n\xE6\x97\xA5\r\n",
-         "?? \xE9\r\n?\r\n", true},
-        {"the code page as before", "Caf\xE9 \xC3\r\n", "Caf\xE9 \xC3\r\n", false},
+         "Caf\xC3\xA9\r\n\tcr\xC3\xA8me \xE2\x82\xAC"
+         "5\r\n"},
     };
     ListWindow& f = Shopping();
+    f.CurrentFile.clear(); // untitled: each import asks first, answered No
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir + "In.txt", c.file);
-        dialogs.AnswerOpen(dir + "In.txt");
-        if (c.told) dialogs.AnswerMessage(MsgResult::OK);
+        dialogs.AnswerMessage(MsgResult::No).AnswerOpen(dir + "In.txt");
         const size_t asked = dialogs.Asked().size();
         f.ImportTextMenu->Click();
         EXPECT_EQ(Outline(f.Tree), c.outline);
-        const std::string told = "Some characters in \"" + dir +
-                                 "In.txt\" cannot be shown in this list, so they were imported "
-                                 "as \"?\".";
-        EXPECT_EQ(std::count_if(dialogs.Asked().begin() + static_cast<std::ptrdiff_t>(asked),
-                                dialogs.Asked().end(),
-                                [&](const Question& q) { return q.text == told; }),
-                  c.told ? 1 : 0);
-        // From the second import on the list is untitled: the question comes first.
-        dialogs.AnswerMessage(MsgResult::No);
+        EXPECT_EQ(Records(f.Tree), std::string(static_cast<size_t>(f.Tree.Count()), '2'));
+        EXPECT_EQ(dialogs.Asked().size(), asked + 2) << "the question and the file, no notice";
     }
-    dialogs.AnswerOpen(std::nullopt);
-    f.ImportTextClick(); // the last question's answer
+}
+
+// A file that is no text (a program, a picture) never replaces the list: refused before anything
+// is cleared, the list, its file and its history as a cancelled import leaves them.
+TEST_F(TextExchangeTest, ImportOfAFileThatIsNoTextLeavesTheListAndItsHistory) {
+    const struct {
+        const char* name;
+        std::optional<std::string> file; // none: the file dialog cancelled
+    } cases[] = {
+        {"cancelled", std::nullopt},
+        {"a program", std::string("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0\xB8\0\0\0", 20)},
+        {"a picture",
+         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33)},
+    };
+    std::optional<int> undoSteps; // after the cancelled import
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        ListWindow& f = Shopping();
+        f.Tree.Select(f.Tree.NodeAt(3));
+        f.NewItemClick();
+        f.ItemEditor.SetText("Post the letter");
+        f.CommitEdit();
+        const std::string edited = Outline(f.Tree);
+        const std::string records = Records(f.Tree);
+        const std::string caption = f.Caption();
+        if (c.file) {
+            WriteBytes(dir + "Binary.txt", *c.file);
+            dialogs.AnswerOpen(dir + "Binary.txt");
+            RunExpectingError(f.ImportTextMenu);
+            EXPECT_EQ(Last().text, "\"" + dir +
+                                       "Binary.txt\" is not a text file. The list was left as "
+                                       "it is.");
+        } else {
+            dialogs.AnswerOpen(std::nullopt);
+            f.ImportTextMenu->Click();
+        }
+        EXPECT_EQ(Outline(f.Tree), edited);
+        EXPECT_EQ(Records(f.Tree), records);
+        EXPECT_EQ(f.CurrentFile, dir + "Start.tyl");
+        EXPECT_EQ(f.Caption(), caption);
+        if (!undoSteps) undoSteps = f.History.UndoCount;
+        EXPECT_EQ(f.History.UndoCount, *undoSteps);
+        // Every step back is there: the list before the edit at the end.
+        while (f.History.UndoCount > 0)
+            f.UndoClick();
+        EXPECT_EQ(Outline(f.Tree), kShoppingText);
+    }
 }
 
 TEST_F(TextExchangeTest, ImportWithoutACurrentFileAsksFirstEvenForAnEmptyList) {
