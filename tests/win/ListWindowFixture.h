@@ -7,6 +7,7 @@
 #include "core/ListFile.h"
 #include "core/MemoryTree.h"
 #include "listwindow/ListWindow.h"
+#include "winui/Application.h"
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 #include "winui/Shell.h"
@@ -83,10 +84,14 @@ protected:
         std::filesystem::create_directories(FsPath(dir));
         winui::SetDialogs(&dialogs);
         winui::SetShell(&shell);
+        // An end that an earlier test asked for (Exit Completely, a close request) is not this
+        // test's: the program would neither ask nor tell anything while it ends.
+        winui::App().CancelQuitRequest();
     }
 
     void TearDown() override {
         form.reset();
+        winui::App().CancelQuitRequest();
         winui::SetDialogs(nullptr);
         winui::SetShell(nullptr);
         winui::SetWriteFaultForTests({});
