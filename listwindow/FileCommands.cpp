@@ -3,7 +3,9 @@
 
 #include "core/Error.h"
 #include "core/ListFile.h"
+#include "core/ListFileEncoding.h"
 #include "core/Recovery.h"
+#include "winui/AnsiCodePage.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
 
@@ -36,6 +38,12 @@ const char* const kKeptListNotice =
     "Tyvo To-do List had to end while your list had no file name, so it saved the list to "
     "\"%s\".";
 
+// A list file's bytes for a list (a snapshot, texts in UTF-8): the text part in the machine's
+// code page when every text fits it, as always; otherwise in UTF-8 with its mark.
+std::string FileBytesOf(const std::string& list) {
+    return core::ListFileBytes(list, winui::AnsiCodePage());
+}
+
 } // namespace
 
 void ListWindow::WriteList(const std::string& path) {
@@ -48,15 +56,17 @@ void ListWindow::WriteUndoSlot(const std::string& path) {
 }
 
 void ListWindow::WriteListData(const std::string& path, const std::string& list) {
-    winui::FileStamp stamp = winui::ReplaceWholeFile(path, list);
-    listFile_ = {path, stamp, core::ContentHash(list)};
+    const std::string bytes = FileBytesOf(list);
+    winui::FileStamp stamp = winui::ReplaceWholeFile(path, bytes);
+    listFile_ = {path, stamp, core::ContentHash(bytes)};
     ListIsSaved(list);
 }
 
 void ListWindow::ReadList(const std::string& path, const std::function<void()>& onDamaged) {
     winui::FileStamp stamp;
-    std::string data = winui::ReadWholeFile(path, &stamp);
-    const uint64_t hash = core::ContentHash(data);
+    const std::string bytes = winui::ReadWholeFile(path, &stamp);
+    const uint64_t hash = core::ContentHash(bytes);
+    std::string data = core::SnapshotOfListFile(bytes, FileCodePage());
     std::string before = std::move(History.UndoStreams[0]);
     History.UndoStreams[0] = std::move(data);
     try {
@@ -114,15 +124,16 @@ void ListWindow::WriteConflictFile(const std::string& list) {
     if (!f.conflictFile.empty()) {
         winui::FileStamp now = winui::StampOf(f.conflictFile);
         if (!now.exists || now == f.conflictStamp) {
-            f.conflictStamp = winui::ReplaceWholeFile(f.conflictFile, list);
+            f.conflictStamp = winui::ReplaceWholeFile(f.conflictFile, FileBytesOf(list));
             return;
         }
     }
+    const std::string bytes = FileBytesOf(list);
     SYSTEMTIME time;
     ::GetLocalTime(&time);
     for (int attempt = 1; attempt <= kConflictNames; ++attempt) {
         std::string name = ConflictFileName(CurrentFile, time, attempt);
-        if (auto stamp = winui::CreateNewWholeFile(name, list)) {
+        if (auto stamp = winui::CreateNewWholeFile(name, bytes)) {
             f.conflictFile = name;
             f.conflictStamp = *stamp;
             const char* text =
@@ -141,14 +152,15 @@ void ListWindow::KeepUntitledList() {
     const std::string& list = History.UndoStreams[0];
     // One kept file for the list: one kept before (an end of the session that did not come)
     // takes the list again, as long as nobody else has changed it.
+    const std::string bytes = FileBytesOf(list);
     if (!keptFile_.empty() && winui::StampOf(keptFile_) == keptStamp_) {
-        keptStamp_ = winui::ReplaceWholeFile(keptFile_, list);
+        keptStamp_ = winui::ReplaceWholeFile(keptFile_, bytes);
     } else {
         // Beside the default list, where the user's lists are looked for first.
         SYSTEMTIME time;
         ::GetLocalTime(&time);
         std::tie(keptFile_, keptStamp_) = winui::CreateNewNumberedFile(
-            [&](int attempt) { return KeptListFileName(ListsFolder(), time, attempt); }, list);
+            [&](int attempt) { return KeptListFileName(ListsFolder(), time, attempt); }, bytes);
     }
     store_.WriteString(kKeptListValue, keptFile_);
     ListIsSaved(list);

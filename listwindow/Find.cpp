@@ -1,5 +1,5 @@
 // Find and Find Next: the first item, or the next one after the selected item, whose text holds
-// the search text (A to Z in either case).
+// the search text, letters of any script matched in either case.
 #include "listwindow/ListWindow.h"
 
 #include "core/Find.h"

@@ -12,6 +12,7 @@
 #include "core/ListFile.h"
 #include "core/ListFileEncoding.h"
 #include "core/MemoryTree.h"
+#include "winui/AnsiCodePage.h"
 #include "winui/Application.h"
 #include "winui/FileIO.h"
 
@@ -90,9 +91,7 @@ const std::string& ListWindow::ListsFolder() const {
 }
 
 const core::CodePage& ListWindow::FileCodePage() {
-    // Windows-1252, the code page of the machines the program is tested on, until winui tells the
-    // one in force.
-    return core::Windows1252();
+    return winui::AnsiCodePage();
 }
 
 bool ListWindow::HoldRecoveryLock() {

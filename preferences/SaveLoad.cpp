@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
+#include "winui/AnsiCodePage.h"
 #include "winui/FileIO.h"
 #include "winui/ProfileFile.h"
 
@@ -69,7 +70,10 @@ void PreferencesDialog::SavePrefsClick() {
     if (!name) return;
     SavePrefsDialog.fileName = *name;
     winui::ProfileFile file(*name);
-    core::WritePrefs(file, DialogValues());
+    const core::PrefsValues values = DialogValues();
+    // As always in the ANSI code page when every text fits it; otherwise in UTF-16.
+    if (!core::PrefsFitCodePage(values, winui::AnsiCodePage())) file.KeepEveryCharacter();
+    core::WritePrefs(file, values);
     file.Flush();
 }
 

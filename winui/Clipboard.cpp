@@ -1,8 +1,9 @@
 #include "winui/Clipboard.h"
 
+#include "core/Utf8.h"
+#include "winui/AnsiCodePage.h"
 #include "winui/Utf16.h"
 
-#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -19,29 +20,12 @@ bool OpenClipboardSoon(HWND owner) {
     return false;
 }
 
-bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // The text in the ANSI code page, or nullopt when a character has no place there (no look-alike
 // stands in for it).
 std::optional<std::string> InCodePage(const std::string& utf8) {
-    if (IsAscii(utf8)) return utf8; // ASCII is the same in every ANSI code page
-    const std::wstring text = ToUtf16(utf8);
-    if (text.size() > INT_MAX) return std::nullopt;
-    const int n = static_cast<int>(text.size());
-    const bool utf8CodePage = ::GetACP() == CP_UTF8; // (which takes no flags and has everything)
-    const DWORD flags = utf8CodePage ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL missing = FALSE;
-    BOOL* lost = utf8CodePage ? nullptr : &missing;
-    const int size =
-        ::WideCharToMultiByte(CP_ACP, flags, text.data(), n, nullptr, 0, nullptr, lost);
-    if (size <= 0 || missing) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, flags, text.data(), n, bytes.data(), size, nullptr, lost);
-    if (missing) return std::nullopt;
+    if (core::IsAscii(utf8)) return utf8; // ASCII is the same in every ANSI code page
+    std::string bytes;
+    if (!core::EncodeCodePage(utf8, AnsiCodePage(), bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -1,6 +1,8 @@
 #include "winui/ProfileFile.h"
 
 #include "core/Error.h"
+#include "core/TextEncoding.h"
+#include "winui/AnsiCodePage.h"
 #include "winui/FileIO.h"
 #include "winui/Utf16.h"
 
@@ -35,6 +37,24 @@ void ProfileFile::WriteValue(const std::string& section, const std::string& key,
 
 void ProfileFile::Flush() {
     ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, ToUtf16(path_).c_str());
+}
+
+void ProfileFile::KeepEveryCharacter() {
+    Flush(); // what the profile functions hold of the file goes to it first
+    std::string bytes;
+    if (FileExists(path_)) {
+        try {
+            bytes = ReadWholeFile(path_);
+        } catch (const core::Error&) {
+            throw core::Error("Unable to write to " + path_);
+        }
+    }
+    if (bytes.starts_with("\xFF\xFE")) return; // UTF-16 LE already
+    try {
+        ReplaceWholeFile(path_, core::Utf16FileBytes(core::TextOfFileBytes(bytes, AnsiCodePage())));
+    } catch (const core::Error&) {
+        throw core::Error("Unable to write to " + path_);
+    }
 }
 
 } // namespace winui

@@ -21,6 +21,12 @@ public:
                     const std::string& value) override;
     // Writes out what the system may still hold of the file (the profile functions may cache).
     void Flush();
+    // Makes the file one that keeps every character: UTF-16 little-endian with its byte order
+    // mark, which the profile functions read whole and go on writing as such. Every line of the
+    // file stays (read in the encoding it has, 8-bit text in the ANSI code page); a file in
+    // UTF-16 already is left as it is, and a missing one is created empty. Throws Error "Unable
+    // to write to <file>" when the file cannot be written.
+    void KeepEveryCharacter();
 
 private:
     std::string path_;

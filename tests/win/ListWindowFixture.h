@@ -5,9 +5,11 @@
 #include "WinTestSupport.h"
 
 #include "core/ListFile.h"
+#include "core/ListFileEncoding.h"
 #include "core/MemoryTree.h"
 #include "listwindow/ListWindow.h"
 #include "winui/Application.h"
+#include "winui/AnsiCodePage.h"
 #include "winui/Dialogs.h"
 #include "winui/FileIO.h"
 #include "winui/Shell.h"
@@ -31,7 +33,8 @@ struct Item {
     int category = 2;
 };
 
-// The bytes of a list file holding these items (nothing expanded or selected).
+// The bytes of a list file holding these items (nothing expanded or selected), as the program
+// writes them in its code page.
 inline std::string ListBytes(const std::vector<Item>& items) {
     core::MemoryTree tree;
     std::vector<core::Node> path;
@@ -43,7 +46,7 @@ inline std::string ListBytes(const std::vector<Item>& items) {
         tree.SetRecord(n, std::move(rec));
         path.push_back(n);
     }
-    return core::WriteSnapshot(tree, 2);
+    return core::ListFileBytes(core::WriteSnapshot(tree, 2), winui::AnsiCodePage());
 }
 
 // The list as text: one line per item, a tab per level, for readable comparisons.

@@ -4,6 +4,7 @@
 #include "PrintedPages.h"
 
 #include "core/PageLayout.h"
+#include "winui/GdiText.h"
 #include "tray/TrayWindow.h"
 
 #include <map>
@@ -411,4 +412,57 @@ TEST_F(PrintListTest, AnEndWhilePrintingFinishesOrCancelsTheJobVisiblyThenEnds) 
     EXPECT_EQ(PrintedPages().size(), 1u);
     for (const std::string& job : cancelledJobs)
         EXPECT_FALSE(AnyPdf(pdfDir, job)) << job;
+}
+
+// Print List measures text a character at a time (one width per byte, the same for every byte of
+// a character): a long line of Japanese, and one of emoji with skin tones, wrap between
+// characters, never inside one, each line within its room.
+TEST(PrintListLayout, JapaneseAndEmojiWrapBetweenCharacters) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -16;
+    ::lstrcpyW(lf.lfFaceName, L"MS Sans Serif");
+    HFONT font = ::CreateFontIndirectW(&lf);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    struct Measure final : core::TextMeasure {
+        HDC dc = nullptr;
+        int LineHeight(int) const override { return 16; }
+        void PrefixWidths(int, std::string_view text, std::vector<int>& widths) const override {
+            winui::TextPrefixWidths(dc, text, widths);
+        }
+    } measure;
+    measure.dc = dc;
+    std::string japanese, emoji;
+    for (int i = 0; i < 20; ++i) {
+        japanese += "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8";
+        emoji += "\U0001F680\U0001F44D\U0001F3FD";
+    }
+    const std::vector<core::PrintedItem> items = {{0, japanese, 0}, {1, emoji, 0}};
+    const core::PageGeometry page{200, 100000, 30, 4};
+    const core::PageLayout layout = core::LayOutPages(items, page, measure);
+    for (int i = 0; i < 2; ++i) {
+        const std::string& text = items[static_cast<size_t>(i)].text;
+        SCOPED_TRACE(text);
+        std::string joined;
+        int lines = 0;
+        for (const core::PrintedLine& line : layout.lines) {
+            if (line.item != i) continue;
+            ++lines;
+            ASSERT_LT(line.begin, text.size());
+            EXPECT_NE(static_cast<unsigned char>(text[line.begin]) & 0xC0, 0x80)
+                << "a line begins inside a character at byte " << line.begin;
+            EXPECT_NE(text.substr(line.begin, 4), "\U0001F3FD") << "a skin tone begins a line";
+            const std::string piece = text.substr(line.begin, line.length);
+            std::vector<int> widths;
+            winui::TextPrefixWidths(dc, piece, widths);
+            ASSERT_EQ(widths.size(), piece.size());
+            EXPECT_LE(widths.back(), page.width - i * page.indent) << piece;
+            joined += piece;
+        }
+        EXPECT_GE(lines, 3);
+        EXPECT_EQ(joined, text);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::DeleteDC(dc);
 }

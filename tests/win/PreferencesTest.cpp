@@ -6,6 +6,9 @@
 #include "core/Error.h"
 #include "core/PrefsFile.h"
 #include "preferences/PreferencesDialog.h"
+#include "winui/AnsiCodePage.h"
+
+#include <cstring>
 
 using namespace tyvo_test;
 using winui::ShortCut;
@@ -734,6 +737,64 @@ TEST_F(PreferencesTest, SavingOverAFileKeepsItsOtherLines) {
     dialogs.AnswerSave(dir + "no such folder\\P.tyf").AnswerMessage(winui::MsgResult::OK);
     Notify(d.SaveButton, BN_CLICKED);
     EXPECT_EQ(dialogs.Asked().back().text, "Unable to write to " + dir + "no such folder\\P.tyf");
+}
+
+// A preferences file stays in the ANSI code page while every text fits it; a category name in
+// Greek and Japanese makes it UTF-16 with its mark, which loads back whole; every other section
+// of the file is kept, its characters too, and later saves keep it UTF-16.
+TEST_F(PreferencesTest, NamesOutsideTheCodePageMakeTheFileUtf16AndLoadBackWhole) {
+    PreferencesDialog& d = Activated();
+    const std::string greek = "\u0395\u03C0\u03B5\u03AF\u03B3\u03BF\u03BD";
+    const std::string japanese = "\u81F3\u6025";
+    // Another section with a letter beyond ASCII, in the machine's code page (which the profile
+    // functions read it in) where it has the letter.
+    std::string cafe;
+    if (!core::EncodeCodePage("Caf\u00E9", winui::AnsiCodePage(), cafe)) cafe = "Caf\u00E9";
+    const std::string other = "[Other]\r\nKeep=" + cafe + "\r\n";
+    struct Case {
+        const char* name;
+        std::string name2, name3; // the names the dialog saves
+        bool utf16;
+    };
+    const Case cases[] = {
+        {"ASCII names", "Errands", "Work", false},
+        {"Greek and Japanese names", greek, japanese, true},
+        {"ASCII names over the UTF-16 file", "Later", "Work", true},
+    };
+    const std::string name = File("Shared.tyf", other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.WorkCats[2].Name = c.name2;
+        d.WorkCats[3].Name = c.name3;
+        const core::PrefsValues saved = d.DialogValues();
+        dialogs.AnswerSave(name);
+        d.SavePrefsClick();
+        const std::string bytes = ReadBytes(name);
+        std::string text;
+        if (c.utf16) {
+            ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+            ASSERT_EQ(bytes.size() % 2, 0u);
+            std::wstring wide((bytes.size() - 2) / 2, L'\0');
+            std::memcpy(wide.data(), bytes.data() + 2, wide.size() * 2);
+            text = winui::ToUtf8(wide);
+            const std::string kept = "[Other]\r\nKeep=Caf\u00E9\r\n";
+            EXPECT_EQ(text.substr(0, kept.size()), kept);
+        } else {
+            // Byte for byte as the file always was: the other section's letter included.
+            text = bytes;
+            EXPECT_EQ(text.substr(0, other.size()), other);
+            EXPECT_EQ(text.find('\0'), std::string::npos);
+        }
+        EXPECT_NE(text.find("\r\nName2=" + c.name2 + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\nName3=" + c.name3 + "\r\n"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 78);
+
+        d.WorkCats[2].Name = d.WorkCats[3].Name = "changed";
+        dialogs.AnswerOpen(name);
+        d.LoadPrefsClick();
+        EXPECT_EQ(d.DialogValues(), saved);
+        EXPECT_EQ(d.CategoryBox.Item(2), c.name3) << "category 3 in the box";
+    }
 }
 
 TEST_F(PreferencesTest, ResetPutsTheDefaultsIntoTheDialogOnly) {
