@@ -33,9 +33,9 @@ struct Item {
     int category = 2;
 };
 
-// The bytes of a list file holding these items (nothing expanded or selected), as the program
-// writes them in its code page.
-inline std::string ListBytes(const std::vector<Item>& items) {
+// A list holding these items (nothing expanded or selected) as the program holds it in memory:
+// texts in UTF-8, no mark.
+inline std::string SnapshotOf(const std::vector<Item>& items) {
     core::MemoryTree tree;
     std::vector<core::Node> path;
     for (const Item& it : items) {
@@ -46,7 +46,12 @@ inline std::string ListBytes(const std::vector<Item>& items) {
         tree.SetRecord(n, std::move(rec));
         path.push_back(n);
     }
-    return core::ListFileBytes(core::WriteSnapshot(tree, 2), winui::AnsiCodePage());
+    return core::WriteSnapshot(tree, 2);
+}
+
+// The bytes of its file, as the program writes them in the machine's code page.
+inline std::string ListBytes(const std::vector<Item>& items) {
+    return core::ListFileBytes(SnapshotOf(items), winui::AnsiCodePage());
 }
 
 // The list as text: one line per item, a tab per level, for readable comparisons.

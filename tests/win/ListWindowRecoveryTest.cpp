@@ -832,8 +832,8 @@ TEST_F(RecoveryTest, ACopyKeepsEveryCharacterAsTheListsFileWould) {
 // without a question.
 TEST_F(RecoveryTest, ACopyIsComparedWithItsFileByTheListsTheyHold) {
     const std::vector<Item> plans = {{0, "Caf\xC3\xA9"}, {1, "cr\xC3\xA8me"}};
-    const std::string inCodePage = core::ListFileBytes(ListBytes(plans), core::Windows1252());
-    std::string inUtf8 = ListBytes(plans);
+    const std::string inCodePage = core::ListFileBytes(SnapshotOf(plans), core::Windows1252());
+    std::string inUtf8 = SnapshotOf(plans);
     inUtf8.replace(core::kUtf8MarkOffset, 2, "U8");
     ASSERT_NE(inCodePage, inUtf8);
     const struct {
@@ -870,7 +870,7 @@ TEST_F(RecoveryTest, AnOlderVersionsCopyOfAListWithLettersBeyondAsciiInItsPathIs
     ShiftTime(list, -60);
     std::filesystem::create_directories(recoveryFolder);
     WriteBytes(recoveryFolder + *legacy,
-               core::ListFileBytes(ListBytes(kWorkEdited), core::Windows1252()));
+               core::ListFileBytes(SnapshotOf(kWorkEdited), core::Windows1252()));
     dialogs.AnswerMessage(winui::MsgResult::Yes);
     store.SetString("CurrentFile", list);
     ListWindow& f = Make();
