@@ -52,6 +52,7 @@ void AboutBox::Create() {
     HWND me = Handle();
     winui::FontSpec font; // "MS Sans Serif", 8 points: 11 pixels high
     Picture.Create(me, MAKEINTRESOURCEW(IDB_ABOUT), {16, 16});
+    Picture.SetAccessibleName("Tyvo To-do List");
 
     MakerLabel.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
     MakerLabel.SetTextColor(kNavy);

@@ -24,7 +24,16 @@ bool ListWindow::SetSelectedCategory(MenuItem& sender) {
     History.TakeSnapshot();
     sender.SetChecked(true);
     Tree.Record(sel)->Category = sender.Tag();
+    Tree.NotifyAccessible(EVENT_OBJECT_DESCRIPTIONCHANGE, sel);
     return true;
+}
+
+std::string ListWindow::ItemDescription(core::Node n) const {
+    const core::TItemRec* rec = n ? Tree.Record(n) : nullptr;
+    std::string text;
+    if (rec && core::ValidCategory(rec->Category)) text = Settings.Categories[rec->Category].Name;
+    if (Tree.CutMark(n)) text += text.empty() ? "Cut" : ", cut";
+    return text;
 }
 
 void ListWindow::CategoryMenuClick(MenuItem& sender) {

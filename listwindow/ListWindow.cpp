@@ -1,9 +1,12 @@
 #include "listwindow/ListWindow.h"
 
+#include "winui/Accessible.h"
+
 #include "core/Error.h"
 #include "core/ItemText.h"
 #include "core/ListFile.h"
 #include "resources/resource.h"
+#include "winui/Accessible.h"
 #include "winui/Application.h"
 #include "winui/DialogControls.h"
 #include "winui/Dpi.h"
@@ -177,9 +180,18 @@ void ListWindow::CreateControls() {
     // The tree reports the right button once it is clear that no drag begins, before the
     // context menu opens.
     Tree.OnRightClick = [this](POINT pt) { TreeMouseDown(winui::MouseButton::Right, pt.x, pt.y); };
+    // Assistive technology reads each item's category by name and its cut mark, which the
+    // tree shows only by colour, font and shade.
+    Tree.AccessibleName = [] { return std::string("To-do list"); };
+    Tree.AccessibleDescription = [this](core::Node n) { return ItemDescription(n); };
+    winui::AccessibleInfo toolbar;
+    toolbar.role = ROLE_SYSTEM_TOOLBAR;
+    toolbar.name = [] { return std::string("Toolbar"); };
+    winui::SetAccessible(Toolbar.Handle(), std::move(toolbar));
 
     // The editor lies over the tree, so it is made after it and kept on top.
     ItemEditor.Create(me, {{0, 0, 100, 21}, false, true, true});
+    winui::SetAccessibleName(ItemEditor.Handle(), "Item text");
     ::SetWindowPos(ItemEditor.Handle(), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     editorHook_.Install(ItemEditor.Handle());

@@ -198,6 +198,9 @@ public:
     void ContextCategoryClick(winui::MenuItem& sender); // the nine context menu items
     void TreeSelectionChange();                         // the selection changed (after the delay)
     void TreeMouseDown(winui::MouseButton button, int x, int y);
+    // What assistive technology reads of an item besides its text: its category by name, and
+    // ", cut" while it is cut ("Urgent, cut").
+    std::string ItemDescription(core::Node n) const;
 
     // --- keyboard ---
     // Key preview: sees the keys the shortcut hook and the menus left; never consumes one.

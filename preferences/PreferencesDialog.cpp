@@ -4,6 +4,7 @@
 #include "core/ItemText.h"
 #include "listwindow/ListWindow.h"
 #include "resources/resource.h"
+#include "winui/Accessible.h"
 #include "winui/Application.h"
 #include "winui/Dpi.h"
 #include "winui/GdiText.h"
@@ -155,6 +156,7 @@ void PreferencesDialog::CreateFrame() {
         PageList.AddItem(name);
     PageList.OnDrawItem = [this](const winui::DrawItemArgs& a) { PageListDrawItem(a); };
     PageList.OnClick = [this] { PageListClick(); };
+    PageList.SetAccessibleName("Pages");
 
     winui::PanelParams pp;
     pp.bounds = kPanelBounds;
@@ -174,6 +176,7 @@ void PreferencesDialog::CreateFrame() {
     CreateCategoryPage(Pages.AddPage());
     CreateNewItemsPage(Pages.AddPage());
     CreateSaveLoadPage(Pages.AddPage());
+    NameControls();
 
     struct ButtonDef {
         winui::Button* button;
@@ -195,6 +198,51 @@ void PreferencesDialog::CreateFrame() {
         b.button->OnClick = b.click;
     }
     ApplyButton.SetEnabled(false);
+}
+
+void PreferencesDialog::NameControls() {
+    // The frames around the pages only hold them; each page is named by its row in the list.
+    for (winui::Control* frame :
+         {static_cast<winui::Control*>(&PageFrame), static_cast<winui::Control*>(&Pages)})
+        winui::SetAccessible(frame->Handle(), winui::AccessibleInfo{.role = ROLE_SYSTEM_PANE});
+    for (int i = 0; i < Pages.PageCount(); ++i)
+        winui::SetAccessible(Pages.Page(i).Handle(),
+                             winui::AccessibleInfo{.role = ROLE_SYSTEM_PROPERTYPAGE,
+                                                   .name = [i] { return kPageNames[i]; }});
+    // Every field by the label above it.
+    const std::pair<winui::Control*, winui::Label*> fields[] = {
+        {&HotKeyField, &ShortcutLabel},       {&CBAutoSave, &AutoSaveLabel},
+        {&CategoryBox, &SelectCategoryLabel}, {&EditCatName, &EditNameLabel},
+        {&EditDefaultNew, &DefaultTextLabel}, {&NewItemCategoryBox, &DefaultCategoryLabel},
+    };
+    for (const auto& [field, label] : fields) {
+        winui::AccessibleInfo info = winui::StandardAccessibleInfo(field->Handle());
+        info.name = [h = label->Handle()] { return winui::AccessibleNameOf(winui::WindowText(h)); };
+        if (field == &HotKeyField)
+            info.value = [this] { return winui::HotKeyText(HotKeyField.Value()); };
+        winui::SetAccessible(field->Handle(), std::move(info));
+    }
+    // The list font's name and size, shown in that font.
+    winui::SetAccessible(LabelFont.Handle(),
+                         winui::AccessibleInfo{.role = ROLE_SYSTEM_STATICTEXT,
+                                               .name = [this] { return FontLabel.Text(); },
+                                               .value = [this] { return LabelFont.Text(); }});
+    // The colour swatch: a picture of the list's background colour, told in numbers.
+    winui::SetAccessible(BackColorSwatch.Handle(),
+                         winui::AccessibleInfo{
+                             .role = ROLE_SYSTEM_GRAPHIC,
+                             .name = [this] { return BackColorLabel.Text(); },
+                             .value = [this] { return ColorDescription(BackColorSwatch.Color()); },
+                             .state =
+                                 [h = BackColorSwatch.Handle()](long) {
+                                     return STATE_SYSTEM_READONLY | winui::WindowAccessibleState(h);
+                                 }});
+}
+
+std::string PreferencesDialog::ColorDescription(COLORREF color) {
+    if (color == CLR_INVALID) return {};
+    return "Red " + std::to_string(GetRValue(color)) + ", green " +
+           std::to_string(GetGValue(color)) + ", blue " + std::to_string(GetBValue(color));
 }
 
 void PreferencesDialog::CreateGeneralPage(winui::Panel& page) {

@@ -114,6 +114,8 @@ public:
     int AutoSaveRow() const;
     // The help context of a page.
     static int HelpContextOf(int page);
+    // A colour as assistive technology reads it: "Red 255, green 255, blue 255".
+    static std::string ColorDescription(COLORREF color);
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -124,6 +126,8 @@ protected:
 private:
     void FormCreate();
     void CreateFrame();
+    // Names every control for assistive technology that its own caption does not name.
+    void NameControls();
     void CreateGeneralPage(winui::Panel& page);
     // The hot key status as the hot key stands, and the General page laid out around it.
     void ShowHotKeyStatus();

@@ -1,6 +1,7 @@
 #include "winui/Control.h"
 
 #include "core/Error.h"
+#include "winui/Accessible.h"
 #include "winui/Application.h"
 #include "winui/Dpi.h"
 #include "winui/Form.h"
@@ -76,6 +77,9 @@ void Control::CreateControl(const wchar_t* className, DWORD style, DWORD exStyle
     Attach(h);
     dpi_ = WindowDpi(parent);
     ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultGuiFont(dpi_)), FALSE);
+    // Standard controls answer assistive technology alike wherever they run.
+    AccessibleInfo info = StandardAccessibleInfo(h);
+    if (info.role) SetAccessible(h, std::move(info));
 }
 
 HFONT Control::ShownFont() const {
@@ -386,6 +390,24 @@ void ToolButton::Create(HWND parent, const ToolButtonParams& p) {
         App().RegisterTooltip(tooltip_);
     }
     SetHint(p.hint);
+
+    // A push button named by its hint. It never takes the focus (its commands have menu items
+    // and keys); its default action presses it, as a click does.
+    AccessibleInfo info;
+    info.role = ROLE_SYSTEM_PUSHBUTTON;
+    info.name = [this] { return hint_; };
+    info.state = [h = Handle()](long system) {
+        return (system & ~(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED)) |
+               (WindowAccessibleState(h) & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE));
+    };
+    info.defaultAction = [] { return std::string("Press"); };
+    info.doDefaultAction = [h = Handle()] {
+        if (!::IsWindowEnabled(h)) return false;
+        ::PostMessageW(::GetParent(h), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(h), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(h));
+        return true;
+    };
+    SetAccessible(Handle(), std::move(info));
 }
 
 void ToolButton::SetBitmap(HBITMAP bitmap) {
@@ -527,7 +549,11 @@ void Panel::AddSeparator(int width) {
     HWND line = ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ETCHEDVERT,
                                   nextLeft_ + width / 2, 3, 2, height > 6 ? height - 6 : height,
                                   Handle(), nullptr, App().InstanceHandle(), nullptr);
-    if (line) separators_.push_back(line);
+    if (line) {
+        SetAccessible(line, AccessibleInfo{.role = ROLE_SYSTEM_SEPARATOR,
+                                           .name = [] { return std::string(); }});
+        separators_.push_back(line);
+    }
     nextLeft_ += width;
 }
 
@@ -610,6 +636,18 @@ LinkLabel::~LinkLabel() {
 void LinkLabel::Create(HWND parent, const std::string& text, const Rect& r, DWORD align) {
     Label::Create(parent, text, r, align);
     hook_->Install(Handle());
+    AccessibleInfo info = StandardAccessibleInfo(Handle());
+    info.role = ROLE_SYSTEM_LINK;
+    info.state = [h = Handle()](long system) {
+        return (system & ~STATE_SYSTEM_READONLY) | STATE_SYSTEM_LINKED | WindowAccessibleState(h);
+    };
+    info.defaultAction = [] { return std::string("Jump"); };
+    info.doDefaultAction = [h = Handle()] {
+        ::PostMessageW(::GetParent(h), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(h), STN_CLICKED),
+                       reinterpret_cast<LPARAM>(h));
+        return true;
+    };
+    SetAccessible(Handle(), std::move(info));
 }
 
 void LinkLabel::Click() const {
@@ -632,6 +670,17 @@ void Image::Create(HWND parent, const wchar_t* bitmapResource, POINT topLeft) {
     resource_ = bitmapResource;
     CreateControl(L"STATIC", WS_VISIBLE | SS_BITMAP, 0, parent, {topLeft.x, topLeft.y, 0, 0});
     Load();
+    SetAccessibleName({});
+}
+
+void Image::SetAccessibleName(const std::string& name) {
+    SetAccessible(Handle(), AccessibleInfo{.role = ROLE_SYSTEM_GRAPHIC,
+                                           .name = [name] { return name; },
+                                           .state =
+                                               [h = Handle()](long system) {
+                                                   return system | STATE_SYSTEM_READONLY |
+                                                          WindowAccessibleState(h);
+                                               }});
 }
 
 void Image::Load() {

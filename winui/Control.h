@@ -258,6 +258,8 @@ public:
     void Create(HWND parent, const wchar_t* bitmapResource, POINT topLeft);
     SIZE PictureSize() const;
     void SetDpi(int dpi) override;
+    // What the picture shows, as assistive technology names it (a graphic).
+    void SetAccessibleName(const std::string& name);
 
 private:
     void Load();

@@ -2,6 +2,7 @@
 
 #include "winui/Dpi.h"
 
+#include "winui/Accessible.h"
 #include "winui/Application.h"
 #include "winui/SystemLibrary.h"
 #include "winui/Utf16.h"
@@ -121,6 +122,66 @@ bool ItemList::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
 
 ListBox::ListBox() : ItemList(kListBoxMessages) {}
 
+// A list with its rows as elements: each row a list item named by its text, selected or not;
+// the caret's row has the focus.
+class ListBox::RowsSource : public AccessibleSource {
+public:
+    explicit RowsSource(ListBox& box) : box_(box) {}
+    std::optional<long> Role(long child) override {
+        return child == CHILDID_SELF ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM;
+    }
+    std::optional<std::string> Name(long child) override {
+        if (child == CHILDID_SELF) {
+            if (box_.accessibleName_.empty()) return {};
+            return box_.accessibleName_;
+        }
+        return box_.Item(static_cast<int>(child - 1));
+    }
+    std::optional<std::string> Value(long child) override {
+        if (child != CHILDID_SELF) return {};
+        const int row = box_.ItemIndex();
+        return row < 0 ? std::string() : box_.Item(row);
+    }
+    long State(long child, long systemState) override {
+        HWND h = box_.Handle();
+        if (child == CHILDID_SELF) return systemState | WindowAccessibleState(h);
+        long state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (child - 1 == box_.ItemIndex()) state |= STATE_SYSTEM_SELECTED;
+        if (::GetFocus() == h && child == FocusedChild()) state |= STATE_SYSTEM_FOCUSED;
+        RECT r{};
+        if (!ChildLocation(child, r)) state |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+        return state;
+    }
+    int ChildCount() override { return box_.Count(); }
+    bool ChildLocation(long child, RECT& screen) override {
+        HWND h = box_.Handle();
+        RECT r{}, client{};
+        if (::SendMessageW(h, LB_GETITEMRECT, static_cast<WPARAM>(child - 1),
+                           reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            return false;
+        ::GetClientRect(h, &client);
+        RECT shown{};
+        if (!::IntersectRect(&shown, &r, &client)) return false;
+        ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        screen = r;
+        return true;
+    }
+    long ChildAt(POINT screen) override {
+        HWND h = box_.Handle();
+        ::ScreenToClient(h, &screen);
+        const LRESULT hit = ::SendMessageW(h, LB_ITEMFROMPOINT, 0, MAKELPARAM(screen.x, screen.y));
+        return HIWORD(hit) ? 0 : LOWORD(hit) + 1;
+    }
+    long FocusedChild() override {
+        const LRESULT caret = ::SendMessageW(box_.Handle(), LB_GETCARETINDEX, 0, 0);
+        return caret >= 0 && caret < box_.Count() ? static_cast<long>(caret) + 1 : 0;
+    }
+    long SelectedChild() override { return box_.ItemIndex() + 1; }
+
+private:
+    ListBox& box_;
+};
+
 void ListBox::Create(HWND parent, const ListBoxParams& p) {
     DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     if (p.itemHeight > 0) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
@@ -129,6 +190,7 @@ void ListBox::Create(HWND parent, const ListBoxParams& p) {
         ::SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(p.itemHeight, 0));
     if (p.hotTrack)
         ::SetWindowSubclass(Handle(), HotTrackProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetAccessible(Handle(), std::make_unique<RowsSource>(*this));
 }
 
 void ListBox::SetDpi(int dpi) {
@@ -172,6 +234,11 @@ LRESULT CALLBACK ListBox::HotTrackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
 
 bool ListBox::OnReflectCommand(int code) {
     if (code != LBN_SELCHANGE) return false;
+    const long row = ItemIndex() + 1;
+    if (row > 0) {
+        if (::GetFocus() == Handle()) NotifyAccessible(EVENT_OBJECT_FOCUS, Handle(), row);
+        NotifyAccessible(EVENT_OBJECT_SELECTION, Handle(), row);
+    }
     Fire(OnClick);
     return true;
 }
@@ -328,6 +395,9 @@ void HotKey::Create(HWND parent, const Rect& r) {
     EnsureCommonControls();
     CreateControl(HOTKEY_CLASSW, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, parent, r);
     ::SendMessageW(Handle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_ALT, 0));
+    AccessibleInfo info = StandardAccessibleInfo(Handle());
+    info.value = [this] { return HotKeyText(Value()); };
+    SetAccessible(Handle(), std::move(info));
 }
 
 ShortCut HotKey::Value() const {

@@ -65,8 +65,13 @@ public:
     std::function<void()> OnClick; // the user chose another row (mouse or keys)
     bool OnReflectCommand(int code) override;
     void SetDpi(int dpi) override; // rows of a fixed height scale with it
+    // The list's name for assistive technology (its rows are named by their texts); empty: the
+    // system's (the label before it).
+    void SetAccessibleName(const std::string& name) { accessibleName_ = name; }
 
 private:
+    class RowsSource;
+    std::string accessibleName_;
     static LRESULT CALLBACK HotTrackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                          DWORD_PTR data);
     void SetHot(int row);

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/Forest.h"
+#include "winui/Accessible.h"
 #include "winui/Application.h"
 #include "winui/Utf16.h"
 
@@ -59,6 +60,80 @@ TreeView::~TreeView() {
     }
 }
 
+// The outline and its items.
+class TreeView::Accessible : public AccessibleSource {
+public:
+    explicit Accessible(TreeView& tree) : tree_(tree) {}
+
+    std::optional<long> Role(long child) override {
+        if (child == CHILDID_SELF) return ROLE_SYSTEM_OUTLINE;
+        if (Own()) return ROLE_SYSTEM_OUTLINEITEM;
+        return {};
+    }
+    std::optional<std::string> Name(long child) override {
+        if (child == CHILDID_SELF) {
+            if (!tree_.AccessibleName) return {};
+            return tree_.AccessibleName();
+        }
+        if (!Own()) return {};
+        return tree_.Text(tree_.FromAccessibleId(child));
+    }
+    std::optional<std::string> Value(long child) override {
+        if (child == CHILDID_SELF || !Own()) return {};
+        Node n = tree_.FromAccessibleId(child);
+        return n ? std::to_string(tree_.Level(n)) : std::string();
+    }
+    std::optional<std::string> Description(long child) override {
+        if (child == CHILDID_SELF || !tree_.AccessibleDescription) return {};
+        Node n = tree_.FromAccessibleId(child);
+        if (!n) return {};
+        return tree_.AccessibleDescription(n);
+    }
+    long State(long child, long systemState) override {
+        HWND h = tree_.Handle();
+        if (child == CHILDID_SELF) return systemState | WindowAccessibleState(h);
+        if (!Own()) return systemState;
+        Node n = tree_.FromAccessibleId(child);
+        Item* item = ItemOf(n);
+        if (!item) return 0;
+        long state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (item == tree_.selected_) {
+            state |= STATE_SYSTEM_SELECTED;
+            if (::GetFocus() == h) state |= STATE_SYSTEM_FOCUSED;
+        }
+        if (item->first) state |= item->expanded ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
+        RECT r{};
+        if (HasCollapsedAncestor(item))
+            state |= STATE_SYSTEM_INVISIBLE;
+        else if (!ChildLocation(child, r))
+            state |= STATE_SYSTEM_OFFSCREEN;
+        return state;
+    }
+
+    int ChildCount() override { return Own() ? tree_.Count() : -1; }
+    bool ChildLocation(long child, RECT& screen) override {
+        RECT r = tree_.TextRect(tree_.FromAccessibleId(child));
+        if (r.right <= r.left) return false;
+        RECT client{}, shown{};
+        ::GetClientRect(tree_.Handle(), &client);
+        if (!::IntersectRect(&shown, &r, &client)) return false;
+        ::MapWindowPoints(tree_.Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+        screen = r;
+        return true;
+    }
+    long ChildAt(POINT screen) override {
+        ::ScreenToClient(tree_.Handle(), &screen);
+        HitInfo hit = tree_.HitTest(screen);
+        return hit.node ? tree_.AccessibleId(hit.node) : 0;
+    }
+    long FocusedChild() override { return tree_.AccessibleId(tree_.Selected()); }
+    long SelectedChild() override { return tree_.AccessibleId(tree_.Selected()); }
+
+private:
+    bool Own() const { return !tree_.ControlNumbersItems(); }
+    TreeView& tree_;
+};
+
 void TreeView::Create(HWND parent, const TreeViewParams& p) {
     EnsureCommonControls();
     DWORD style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
@@ -75,6 +150,7 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
     dragEndTimer_.SetOwner(Handle());
     dragEndTimer_.SetInterval(USER_TIMER_MINIMUM);
     dragEndTimer_.OnTimer = [this] { EndDrag(); };
+    SetAccessible(Handle(), std::make_unique<Accessible>(*this));
 }
 
 LRESULT TreeView::Send(UINT msg, WPARAM wp, LPARAM lp) const {
@@ -220,6 +296,7 @@ void TreeView::SetText(Node n, const std::string& text) {
         Queue(item);
     }
     Changed();
+    if (item == selected_ && !ControlNumbersItems()) NotifyAccessible(EVENT_OBJECT_NAMECHANGE, n);
 }
 
 core::TItemRec* TreeView::Record(Node n) const {
@@ -269,6 +346,7 @@ void TreeView::SetCutMark(Node n, bool cut) {
     item->cut = cut;
     Queue(item);
     Changed();
+    NotifyAccessible(EVENT_OBJECT_DESCRIPTIONCHANGE, n);
 }
 
 void TreeView::BeginUpdate() {
@@ -827,6 +905,12 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
         // The user (or the control on the user's behalf) moved the selection.
         if (ownMessages_ == 0)
             selected_ = ItemFromNotify(reinterpret_cast<NMTREEVIEWW*>(hdr)->itemNew);
+        // The item that has the focus now (a moved item is a new one), unless the control tells
+        // of its own items.
+        if (selected_ && !ControlNumbersItems()) {
+            if (::GetFocus() == Handle()) NotifyAccessible(EVENT_OBJECT_FOCUS, NodeOf(selected_));
+            NotifyAccessible(EVENT_OBJECT_SELECTION, NodeOf(selected_));
+        }
         StartChangeTimer();
         return true;
     case TVN_ITEMEXPANDEDW: {
@@ -835,6 +919,7 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
         if (!item) return true;
         const bool expanded = (nm->action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND;
         item->shownExpanded = expanded;
+        if (!ControlNumbersItems()) NotifyAccessible(EVENT_OBJECT_STATECHANGE, NodeOf(item));
         if (ownMessages_ == 0) { // the user expanded or collapsed it
             item->expanded = expanded && item->first;
             if (!expanded && selected_ && selected_ != item && IsInSubtree(selected_, item))
@@ -996,6 +1081,37 @@ void TreeView::EndDrag() {
     // After a drag the control marks the pressed item as a drop target: take the mark off.
     ::SendMessageW(Handle(), TVM_SELECTITEM, TVGN_DROPHILITE, 0);
     if (drag.dropped) Fire(OnDragDrop, ToNode(drag.item), drag.point);
+}
+
+} // namespace winui
+
+namespace winui {
+
+// --- assistive technology ---
+
+bool TreeView::ControlNumbersItems() const {
+    Item* first = ItemOf(First());
+    return first && first->handle &&
+           Send(TVM_MAPHTREEITEMTOACCID, reinterpret_cast<WPARAM>(first->handle), 0) != 0;
+}
+
+long TreeView::AccessibleId(Node n) const {
+    Item* item = ItemOf(n);
+    if (!item) return 0;
+    if (!ControlNumbersItems()) return IndexOf(n) + 1;
+    return item->handle ? static_cast<long>(Send(TVM_MAPHTREEITEMTOACCID,
+                                                 reinterpret_cast<WPARAM>(item->handle), 0))
+                        : 0;
+}
+
+Node TreeView::FromAccessibleId(long id) const {
+    if (id <= 0) return nullptr;
+    if (!ControlNumbersItems()) return id <= Count() ? NodeAt(id - 1) : nullptr;
+    return ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_MAPACCIDTOHTREEITEM, id, 0)));
+}
+
+void TreeView::NotifyAccessible(DWORD event, Node n) const {
+    if (long id = AccessibleId(n)) winui::NotifyAccessible(event, Handle(), id);
 }
 
 } // namespace winui

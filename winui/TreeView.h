@@ -130,6 +130,22 @@ public:
     core::Node LastInOrder() const; // the last item in pre-order (the deepest last one)
     core::Node LastVisible() const; // the last item not hidden in a collapsed parent
 
+    // --- assistive technology ---
+    // The tree is an outline whose items are its elements: each named by its text, its level as
+    // its value (0 at the top), expanded or collapsed, selected and focused, and described by
+    // AccessibleDescription (the category, say). Where the control numbers its items for
+    // assistive technology itself (TVM_MAPHTREEITEMTOACCID answers), its numbers and its own
+    // answers stand and only the descriptions are added; elsewhere an item's number is its
+    // absolute index + 1.
+    std::function<std::string()> AccessibleName;
+    std::function<std::string(core::Node)> AccessibleDescription;
+    long AccessibleId(core::Node n) const; // 0 for none
+    core::Node FromAccessibleId(long id) const;
+    // Tells assistive technology of a change of an item (EVENT_OBJECT_DESCRIPTIONCHANGE, ...).
+    void NotifyAccessible(DWORD event, core::Node n) const;
+    // Whether the control numbers its items itself.
+    bool ControlNumbersItems() const;
+
     // --- events (run guarded) ---
     std::function<void()> OnChange; // the selection changed (after the change delay)
     std::function<void()> OnDblClick;
@@ -147,6 +163,7 @@ public:
     bool OnReflectNotify(NMHDR* hdr, LRESULT& result) override;
 
 protected:
+    class Accessible;
     core::Node DoAddChild(core::Node parent, const std::string& text) override;
     core::Node DoInsertBefore(core::Node sibling, const std::string& text) override;
     void DoMove(core::Node n, core::Node target, core::AttachMode mode) override;
