@@ -221,6 +221,12 @@ void PreferencesDialog::NameControls() {
         if (field == &HotKeyField)
             info.value = [this] { return winui::HotKeyText(HotKeyField.Value()); };
         winui::SetAccessible(field->Handle(), std::move(info));
+        // A combo box's own edit field, which takes the focus, by the same label.
+        COMBOBOXINFO combo{};
+        combo.cbSize = sizeof combo;
+        if (::GetComboBoxInfo(field->Handle(), &combo) && combo.hwndItem &&
+            combo.hwndItem != field->Handle())
+            winui::NameByLabel(combo.hwndItem, label->Handle());
     }
     // The list font's name and size, shown in that font.
     winui::SetAccessible(LabelFont.Handle(),

@@ -351,6 +351,11 @@ LRESULT CALLBACK AccessibleSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_GETOBJECT && static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT &&
         (*holder)->source) {
         auto lresult = lresultFromObject.Get();
+        // The answer is the object marshalled for the asking process, which takes COM on this
+        // thread: a window's thread is a single-threaded apartment, started here at the first
+        // question and kept while the thread runs.
+        thread_local const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        (void)com;
         if (lresult) {
             IAccessible* system = nullptr;
             void* made = nullptr;
