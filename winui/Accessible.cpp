@@ -28,7 +28,8 @@ struct Link {
     std::unique_ptr<AccessibleSource> source;
 };
 
-constexpr UINT_PTR kSubclassId = 0x7A11; // the accessibility subclass of a window
+constexpr UINT_PTR kSubclassId = 0x7A11;             // the accessibility subclass of a window
+const wchar_t kLinkProp[] = L"winui.AccessibleLink"; // the subclass's Link, while it is there
 
 BSTR NewBstr(const std::string& text) {
     const std::wstring wide = ToUtf16(text);
@@ -354,7 +355,8 @@ LRESULT CALLBACK AccessibleSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         // The answer is the object marshalled for the asking process, which takes COM on this
         // thread: a window's thread is a single-threaded apartment, started here at the first
         // question and kept while the thread runs.
-        thread_local const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        thread_local const bool com =
+            SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
         (void)com;
         if (lresult) {
             IAccessible* system = nullptr;
@@ -369,6 +371,7 @@ LRESULT CALLBACK AccessibleSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     }
     if (msg == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hwnd, AccessibleSubclassProc, id);
+        ::RemovePropW(hwnd, kLinkProp);
         (*holder)->source.reset();
         delete holder;
     }
@@ -379,9 +382,8 @@ LRESULT CALLBACK AccessibleSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 
 void SetAccessible(HWND hwnd, std::unique_ptr<AccessibleSource> source) {
     if (!hwnd || !source) return;
-    DWORD_PTR old = 0;
-    if (::GetWindowSubclass(hwnd, AccessibleSubclassProc, kSubclassId, &old) && old) {
-        (*reinterpret_cast<std::shared_ptr<Link>*>(old))->source = std::move(source);
+    if (auto* old = static_cast<std::shared_ptr<Link>*>(::GetPropW(hwnd, kLinkProp))) {
+        (*old)->source = std::move(source);
         return;
     }
     auto link = std::make_shared<Link>();
@@ -391,6 +393,8 @@ void SetAccessible(HWND hwnd, std::unique_ptr<AccessibleSource> source) {
     if (!::SetWindowSubclass(hwnd, AccessibleSubclassProc, kSubclassId,
                              reinterpret_cast<DWORD_PTR>(holder)))
         delete holder;
+    else
+        ::SetPropW(hwnd, kLinkProp, holder);
 }
 
 namespace {

@@ -23,8 +23,8 @@ struct Answer {
 Answer Ask(HWND window, long child = CHILDID_SELF) {
     Answer answer;
     IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                          kIidAccessible, reinterpret_cast<void**>(&object))) ||
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+                                          reinterpret_cast<void**>(&object))) ||
         !object)
         return answer;
     VARIANT id;
@@ -61,14 +61,14 @@ TEST(AccessibilityFromOutsideTest, ToolbarButtonsAreNamedPushButtons) {
     EnumChildWindows(
         list,
         [](HWND h, LPARAM lp) {
-            if (ClassName(h) == "WinuiToolButton") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            if (ClassName(h) == "WinuiToolButton")
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&buttons));
-    const char* const hints[] = {"New Item",       "New Sub-Item",   "Edit Item",
-                                 "Delete Item",    "Undo",           "Move Item Up",
-                                 "Move Item Down", "Move Item Left", "Move Item Right",
-                                 "Preferences"};
+    const char* const hints[] = {
+        "New Item",     "New Sub-Item",   "Edit Item",      "Delete Item",     "Undo",
+        "Move Item Up", "Move Item Down", "Move Item Left", "Move Item Right", "Preferences"};
     ASSERT_EQ(buttons.size(), std::size(hints));
     for (size_t i = 0; i < buttons.size(); ++i) {
         const Answer a = Ask(buttons[i]);

@@ -69,7 +69,9 @@ public:
         ::VariantClear(&state);
         return s;
     }
-    std::string Name(long child = CHILDID_SELF) const { return Text(&IAccessible::get_accName, child); }
+    std::string Name(long child = CHILDID_SELF) const {
+        return Text(&IAccessible::get_accName, child);
+    }
     std::string Value(long child = CHILDID_SELF) const {
         return Text(&IAccessible::get_accValue, child);
     }
@@ -108,24 +110,42 @@ private:
 
 const char* RoleName(long role) {
     switch (role) {
-    case ROLE_SYSTEM_PUSHBUTTON: return "push button";
-    case ROLE_SYSTEM_CHECKBUTTON: return "check box";
-    case ROLE_SYSTEM_STATICTEXT: return "static text";
-    case ROLE_SYSTEM_TEXT: return "text";
-    case ROLE_SYSTEM_COMBOBOX: return "combo box";
-    case ROLE_SYSTEM_LIST: return "list";
-    case ROLE_SYSTEM_LISTITEM: return "list item";
-    case ROLE_SYSTEM_OUTLINE: return "outline";
-    case ROLE_SYSTEM_OUTLINEITEM: return "outline item";
-    case ROLE_SYSTEM_TOOLBAR: return "tool bar";
-    case ROLE_SYSTEM_SEPARATOR: return "separator";
-    case ROLE_SYSTEM_LINK: return "link";
-    case ROLE_SYSTEM_GRAPHIC: return "graphic";
-    case ROLE_SYSTEM_PANE: return "pane";
-    case ROLE_SYSTEM_PROPERTYPAGE: return "property page";
-    case ROLE_SYSTEM_HOTKEYFIELD: return "hot key field";
-    case ROLE_SYSTEM_CLIENT: return "client";
-    default: return "other";
+    case ROLE_SYSTEM_PUSHBUTTON:
+        return "push button";
+    case ROLE_SYSTEM_CHECKBUTTON:
+        return "check box";
+    case ROLE_SYSTEM_STATICTEXT:
+        return "static text";
+    case ROLE_SYSTEM_TEXT:
+        return "text";
+    case ROLE_SYSTEM_COMBOBOX:
+        return "combo box";
+    case ROLE_SYSTEM_LIST:
+        return "list";
+    case ROLE_SYSTEM_LISTITEM:
+        return "list item";
+    case ROLE_SYSTEM_OUTLINE:
+        return "outline";
+    case ROLE_SYSTEM_OUTLINEITEM:
+        return "outline item";
+    case ROLE_SYSTEM_TOOLBAR:
+        return "tool bar";
+    case ROLE_SYSTEM_SEPARATOR:
+        return "separator";
+    case ROLE_SYSTEM_LINK:
+        return "link";
+    case ROLE_SYSTEM_GRAPHIC:
+        return "graphic";
+    case ROLE_SYSTEM_PANE:
+        return "pane";
+    case ROLE_SYSTEM_PROPERTYPAGE:
+        return "property page";
+    case ROLE_SYSTEM_HOTKEYFIELD:
+        return "hot key field";
+    case ROLE_SYSTEM_CLIENT:
+        return "client";
+    default:
+        return "other";
     }
 }
 
@@ -229,10 +249,9 @@ TEST_F(AccessibilityTest, EveryShownControlHasItsRoleAndName) {
         {f.Toolbar.Handle(), ROLE_SYSTEM_TOOLBAR, "Toolbar"},
         {f.Tree.Handle(), ROLE_SYSTEM_OUTLINE, "To-do list"},
     };
-    const char* const hints[] = {"New Item",       "New Sub-Item",   "Edit Item",
-                                 "Delete Item",    "Undo",           "Move Item Up",
-                                 "Move Item Down", "Move Item Left", "Move Item Right",
-                                 "Preferences"};
+    const char* const hints[] = {
+        "New Item",     "New Sub-Item",   "Edit Item",      "Delete Item",     "Undo",
+        "Move Item Up", "Move Item Down", "Move Item Left", "Move Item Right", "Preferences"};
     ASSERT_EQ(f.Toolbar.Buttons().size(), std::size(hints));
     for (size_t i = 0; i < std::size(hints); ++i)
         list.push_back({f.Toolbar.Buttons()[i]->Handle(), ROLE_SYSTEM_PUSHBUTTON, hints[i]});
@@ -300,8 +319,7 @@ TEST_F(AccessibilityTest, EveryShownControlHasItsRoleAndName) {
             {d.EditDefaultNew.Handle(), ROLE_SYSTEM_TEXT, "Default text for new items"},
             {d.DefaultCategoryLabel.Handle(), ROLE_SYSTEM_STATICTEXT,
              "Default category for new items"},
-            {d.NewItemCategoryBox.Handle(), ROLE_SYSTEM_COMBOBOX,
-             "Default category for new items"},
+            {d.NewItemCategoryBox.Handle(), ROLE_SYSTEM_COMBOBOX, "Default category for new items"},
         },
         {
             // The captions' spaces that centre them with their pictures are not read.
@@ -324,16 +342,16 @@ TEST_F(AccessibilityTest, EveryShownControlHasItsRoleAndName) {
     EXPECT_NE(apply.State() & STATE_SYSTEM_UNAVAILABLE, 0);
 
     AboutBox& a = MakeAbout();
-    ExpectAnswers(a.Handle(),
-                  {
-                      {a.Picture.Handle(), ROLE_SYSTEM_GRAPHIC, "Tyvo To-do List"},
-                      {a.MakerLabel.Handle(), ROLE_SYSTEM_STATICTEXT, "Quenby Software"},
-                      {a.WebSiteLink.Handle(), ROLE_SYSTEM_LINK, kWebSiteText},
-                      {a.SupportLink.Handle(), ROLE_SYSTEM_LINK, kSupportAddress},
-                      {a.VersionLabel.Handle(), ROLE_SYSTEM_STATICTEXT,
-                       "Tyvo To-do List   Version 1.5"},
-                  },
-                  "about box");
+    ExpectAnswers(
+        a.Handle(),
+        {
+            {a.Picture.Handle(), ROLE_SYSTEM_GRAPHIC, "Tyvo To-do List"},
+            {a.MakerLabel.Handle(), ROLE_SYSTEM_STATICTEXT, "Quenby Software"},
+            {a.WebSiteLink.Handle(), ROLE_SYSTEM_LINK, kWebSiteText},
+            {a.SupportLink.Handle(), ROLE_SYSTEM_LINK, kSupportAddress},
+            {a.VersionLabel.Handle(), ROLE_SYSTEM_STATICTEXT, "Tyvo To-do List   Version 1.5"},
+        },
+        "about box");
 }
 
 // Values and default actions: a tool button is pressed by its default action, and refuses it
@@ -399,9 +417,9 @@ public:
     explicit EventLog(HWND hwnd) {
         log_ = this;
         hwnd_ = hwnd;
-        hook_ = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
-                                  &EventLog::Proc, ::GetCurrentProcessId(), 0,
-                                  WINEVENT_OUTOFCONTEXT);
+        hook_ =
+            ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                              &EventLog::Proc, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     }
     ~EventLog() {
         if (hook_) ::UnhookWinEvent(hook_);
@@ -412,8 +430,8 @@ public:
     void Clear() { events_.clear(); }
 
 private:
-    static void CALLBACK Proc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,
-                              DWORD, DWORD) {
+    static void CALLBACK Proc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                              DWORD) {
         if (log_ && hwnd == log_->hwnd_ && object == OBJID_CLIENT)
             log_->events_.insert({event, child});
     }
@@ -427,6 +445,9 @@ private:
 // The tree's items: text, level, expanded state, category by name and cut mark; a change of the
 // selected item's category or place is told.
 TEST_F(AccessibilityTest, TreeItemsTellTheirCategoryCutMarkAndChanges) {
+    store.SetString("Name2", "Normal");
+    store.SetString("Name5", "Section heading");
+    store.SetString("Name9", "Red");
     ListWindow& f = MakeWith({{0, "Groceries", 5}, {1, "Buy milk", 1}, {0, "Call Anna", 2}});
     ASSERT_EQ(f.Tree.Count(), 3);
     if (f.Tree.ControlNumbersItems())
@@ -510,8 +531,8 @@ TEST_F(AccessibilityTest, TabOrderFollowsTheReadingOrderAndCyclesBack) {
         for (size_t i = 1; i <= order.size(); ++i) {
             PressKey(::GetFocus(), VK_TAB);
             const HWND want = order[i % order.size()];
-            EXPECT_EQ(focusedIn(order), want)
-                << "Tab " << i << ": " << Describe(::GetFocus()) << " instead of " << Describe(want);
+            EXPECT_EQ(focusedIn(order), want) << "Tab " << i << ": " << Describe(::GetFocus())
+                                              << " instead of " << Describe(want);
         }
         PressKey(::GetFocus(), VK_TAB, winui::kShift);
         EXPECT_EQ(focusedIn(order), order.back()) << "Shift+Tab from the first";
@@ -524,8 +545,7 @@ TEST_F(AccessibilityTest, TabOrderFollowsTheReadingOrderAndCyclesBack) {
     const std::vector<std::vector<HWND>> pages = {
         {d.HotKeyField.Handle(), d.CheckBoxAutoRun.Handle(), d.CheckBoxEscape.Handle(),
          d.CBAutoSave.Handle()},
-        {d.SelectFontButton.Handle(), d.BackColorButton.Handle(),
-         d.AllBackgroundsButton.Handle()},
+        {d.SelectFontButton.Handle(), d.BackColorButton.Handle(), d.AllBackgroundsButton.Handle()},
         {d.CategoryBox.Handle(), d.EditCatName.Handle(), d.CategoryFontColorButton.Handle(),
          d.CategoryBackColorButton.Handle(), d.BoldBox.Handle(), d.ItalicBox.Handle(),
          d.UnderlineBox.Handle(), d.StrikethroughBox.Handle()},

@@ -342,9 +342,12 @@ TEST(HelpFileTest, ContextNumbersLeadToTheirPagesInsideTheFile) {
         uint32_t context;
         const char* title;
     } topics[] = {
-        {100, "Preferences: General"},     {200, "Preferences: Appearance"},
-        {300, "Preferences: New Items"},   {400, "Preferences: Categories"},
-        {500, "Preferences: Save / Load"}, {600, "Keyboard shortcuts"},
+        {100, "Preferences: General"},
+        {200, "Preferences: Appearance"},
+        {300, "Preferences: New Items"},
+        {400, "Preferences: Categories"},
+        {500, "Preferences: Save / Load"},
+        {600, "Keyboard shortcuts"},
         {700, "Accessibility"},
     };
     ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
