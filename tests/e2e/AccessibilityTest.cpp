@@ -47,7 +47,7 @@ Answer Ask(HWND window, long child = CHILDID_SELF) {
 
 } // namespace
 
-TEST(AccessibilityFromOutsideTest, ToolbarButtonsAreNamedPushButtons) {
+TEST(AccessibilityFromOutsideTest, ToolbarButtonsAndTreeItemsAreNamed) {
     RegistrySandbox registry;
     TempFolder folder;
     const std::filesystem::path exe = folder.Stage("TyvoTodoList.exe");
@@ -74,6 +74,23 @@ TEST(AccessibilityFromOutsideTest, ToolbarButtonsAreNamedPushButtons) {
         const Answer a = Ask(buttons[i]);
         EXPECT_EQ(a.role, ROLE_SYSTEM_PUSHBUTTON) << hints[i];
         EXPECT_EQ(a.name, hints[i]);
+    }
+    // The tree: an outline whose items tell their category (the first start's names).
+    HWND tree = FindWindowExW(list, nullptr, L"SysTreeView32", nullptr);
+    ASSERT_NE(tree, nullptr);
+    const Answer outline = Ask(tree);
+    EXPECT_EQ(outline.role, ROLE_SYSTEM_OUTLINE);
+    EXPECT_EQ(outline.name, "To-do list");
+    const struct {
+        long child;
+        const char* name;
+        const char* category;
+    } items[] = {{2, "Bread", "Low Priority"}, {4, "Call the bank", "Urgent"}};
+    for (const auto& item : items) {
+        const Answer a = Ask(tree, item.child);
+        EXPECT_EQ(a.role, ROLE_SYSTEM_OUTLINEITEM) << item.name;
+        EXPECT_EQ(a.name, item.name);
+        EXPECT_EQ(a.description, item.category) << item.name;
     }
     CoUninitialize();
     Broadcast("TyvoTodoListClose");
