@@ -465,6 +465,82 @@ std::string WindowText(HWND window) {
     return Utf8(std::wstring(text, std::min<std::size_t>(length, Chars - 1)));
 }
 
+namespace {
+
+// A tree view of another process: each item's text is read into a buffer in that process.
+class RemoteTree {
+public:
+    explicit RemoteTree(HWND tree) : tree_(tree) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(tree, &owner);
+        process_ =
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
+        if (process_)
+            remote_ = static_cast<char*>(VirtualAllocEx(process_, nullptr,
+                                                        TextOffset + TextChars * sizeof(wchar_t),
+                                                        MEM_COMMIT, PAGE_READWRITE));
+        EXPECT_NE(remote_, nullptr) << "the tree's process cannot be read";
+    }
+    ~RemoteTree() {
+        if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteTree(const RemoteTree&) = delete;
+    RemoteTree& operator=(const RemoteTree&) = delete;
+
+    HTREEITEM Next(HTREEITEM item, UINT relation) const {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    }
+
+    std::optional<std::string> Text(HTREEITEM item) const {
+        if (!remote_) return std::nullopt;
+        TVITEMW query{};
+        query.mask = TVIF_TEXT | TVIF_HANDLE;
+        query.hItem = item;
+        query.pszText = reinterpret_cast<LPWSTR>(remote_ + TextOffset);
+        query.cchTextMax = static_cast<int>(TextChars);
+        std::vector<wchar_t> text(TextChars, L'\0');
+        if (!WriteProcessMemory(process_, remote_, &query, sizeof query, nullptr) ||
+            !WriteProcessMemory(process_, remote_ + TextOffset, text.data(),
+                                text.size() * sizeof(wchar_t), nullptr) ||
+            !SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_)) ||
+            !ReadProcessMemory(process_, remote_ + TextOffset, text.data(),
+                               (text.size() - 1) * sizeof(wchar_t), nullptr))
+            return std::nullopt;
+        return Utf8(text.data());
+    }
+
+private:
+    static constexpr SIZE_T TextOffset = 1024, TextChars = 1024;
+    HWND tree_;
+    HANDLE process_ = nullptr;
+    char* remote_ = nullptr;
+};
+
+} // namespace
+
+std::vector<std::string> TreeItemTexts(HWND tree) {
+    std::vector<std::string> texts;
+    RemoteTree remote(tree);
+    // Pre-order: an item, its children, then the next sibling of the nearest item that has one.
+    HTREEITEM item = remote.Next(nullptr, TVGN_ROOT);
+    while (item) {
+        texts.push_back(remote.Text(item).value_or("(unreadable)"));
+        HTREEITEM next = remote.Next(item, TVGN_CHILD);
+        for (HTREEITEM up = item; !next && up; up = remote.Next(up, TVGN_PARENT))
+            next = remote.Next(up, TVGN_NEXT);
+        item = next;
+    }
+    return texts;
+}
+
+std::optional<std::string> SelectedTreeItemText(HWND tree) {
+    RemoteTree remote(tree);
+    HTREEITEM item = remote.Next(nullptr, TVGN_CARET);
+    return item ? remote.Text(item) : std::nullopt;
+}
+
 std::string ClassName(HWND window) {
     wchar_t name[256] = {};
     int length = GetClassNameW(window, name, 256);

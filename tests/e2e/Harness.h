@@ -34,6 +34,8 @@
 //                                      and released there (screen points, SendInput)
 //   BroadcastListener listener("TyvoTodoListClose");  a window of ours that records the message
 //   Wide(text), Utf8(text)             UTF-8 (every text here) to UTF-16 (the system's) and back
+//   TreeItemTexts(tree)                the texts of a tree view of another process, in pre-order
+//   SelectedTreeItemText(tree)         the selected item's text (nullopt: none selected)
 //
 // Every wait processes this thread's messages, so a program that broadcasts to all top-level
 // windows never waits on the tests (which may own a listener window).
@@ -165,6 +167,12 @@ std::vector<HWND> FindWindows(const WindowQuery& query);
 HWND WaitForWindow(const WindowQuery& query, milliseconds timeout);
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
+
+// The texts of a tree view's items (every branch, in pre-order) and of its selected item, read
+// with TVM_GETITEMW through a buffer in the memory of the tree's process, as its own code reads
+// them.
+std::vector<std::string> TreeItemTexts(HWND tree);
+std::optional<std::string> SelectedTreeItemText(HWND tree);
 
 HWND TrayIconWindow(DWORD processId);
 void SendTrayMouse(HWND trayIconWindow, UINT mouseMessage);

@@ -6,6 +6,7 @@
 #include "ListFiles.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
@@ -900,6 +901,82 @@ TEST_F(ProgramTest, FindWithTheKeysSelectsTheMatchAndF3SaysWhenThereIsNoMore) {
     EXPECT_EQ(MessageBoxText(error), "End of list. Item not found");
     AnswerMessageBox(error, IDOK);
     CloseRequest(p);
+}
+
+// A list of Polish, Greek, Japanese and emoji texts, in a file marked as UTF-8, comes through
+// whole: shown as written, found by Find in another letter case, saved and opened again byte for
+// byte, and exported as UTF-8 with its byte order mark.
+TEST_F(ProgramTest, TextsInAnyScriptSurviveSaveARestartExportAndFind) {
+    // The file's mark of a text part in UTF-8: the first record's two reserved bytes.
+    auto marked = [](const std::vector<Item>& items) {
+        return ListFile(items).replace(10, 2, "U8");
+    };
+    std::vector<Item> items = {
+        {0, "Zakupy na jutro \U0001F6D2", 2, 1, 1},
+        {1,
+         "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC: \u03BA\u03B1\u03BB\u03B7\u03BC"
+         "\u03AD\u03C1\u03B1",
+         3, 0, 0},
+        {1, "\u65E5\u672C\u8A9E\u306E\u30E1\u30E2 \U0001F363", 2, 0, 0},
+        {0, "Wycieczka: \u0142\u00F3d\u017A i \u017Bagle \U0001F680", 1, 0, 0},
+    };
+    std::vector<std::string> texts;
+    for (const Item& item : items)
+        texts.push_back(item.text);
+    const fs::path work = InFolder("Scripts.tyl");
+    WriteBytes(work, marked(items));
+
+    Process p = Start({work.string()});
+    HWND list = ListWindow(p, "Scripts", true);
+    ASSERT_NE(list, nullptr);
+    HWND tree = FindWindowExW(list, nullptr, WC_TREEVIEWW, nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(TreeItemTexts(tree), texts);
+
+    // Find, the text set in UTF-16 and in capitals: the item in small letters is selected, and
+    // the save that follows keeps every text and that selection.
+    PressKeys({VK_CONTROL, 'F'}, list);
+    HWND box = WaitForWindow({p.Id(), "#32770", "Find", true}, 10s);
+    ASSERT_NE(box, nullptr) << "no Find box";
+    HWND field = Control(box, "Edit", "");
+    ASSERT_NE(field, nullptr) << "no text field in the Find box";
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\u0141\u00D3D\u0179"));
+    PressKeys({VK_RETURN}, box);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 5s)) << "Enter is OK";
+    EXPECT_EQ(SelectedTreeItemText(tree), items[3].text);
+    items[0].selected = 0;
+    items[3].selected = 1;
+    PressKeys({VK_CONTROL, 'S'}, list);
+    EXPECT_TRUE(FileBecomes(work, marked(items), 5s));
+
+    // A restart opens the same texts; the close request saves them as they were.
+    CloseRequest(p);
+    EXPECT_TRUE(FileBecomes(work, marked(items), 0ms));
+    Process again = Start({work.string()});
+    list = ListWindow(again, "Scripts", true);
+    ASSERT_NE(list, nullptr);
+    tree = FindWindowExW(list, nullptr, WC_TREEVIEWW, nullptr);
+    EXPECT_EQ(TreeItemTexts(tree), texts);
+    EXPECT_EQ(SelectedTreeItemText(tree), items[3].text);
+
+    // Export to a text file, named in the save dialog: UTF-8 with its mark, a line per item.
+    const fs::path exported = folder.Path() / Wide("Eksport \u0142\u00F3d\u017A.txt");
+    PressKeys({VK_MENU, 'F'}, list);
+    PressKeys({'X'}, list);
+    HWND dialog = WaitForWindow({again.Id(), "#32770", "", true}, 10s);
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    HWND name = GetDlgItem(dialog, cmb13);
+    if (!name) name = GetDlgItem(dialog, edt1);
+    ASSERT_NE(name, nullptr) << "no file name field in the save dialog";
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(exported.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    std::string text = "\xEF\xBB\xBF";
+    for (const Item& item : items)
+        text += std::string(static_cast<size_t>(item.level), '\t') + item.text + "\r\n";
+    EXPECT_TRUE(FileBecomes(exported, text, 10s));
+    CloseRequest(again);
+    EXPECT_EQ(ReadBytes(work), marked(items));
 }
 
 // --- staying reachable
