@@ -132,8 +132,8 @@ protected:
     std::unique_ptr<ListWindow> NewWindow(const std::string& argument) {
         ListWindowEnv env;
         env.store = &store;
-        env.programFolder = dir;
-        env.exePath = dir + "TyvoTodoList.exe";
+        env.programFolder = programFolder.empty() ? dir : programFolder;
+        env.exePath = env.programFolder + "TyvoTodoList.exe";
         env.argument = argument;
         env.writeAutoRun = [this](const std::string& exe) { autoRunWrites.push_back(exe); };
         env.terminate = [this] { ++terminations; };
@@ -169,6 +169,7 @@ protected:
     std::vector<std::string> autoRunWrites;
     int terminations = 0;
     winui::GlobalHotKey* hotKey = nullptr; // the hot key the list window registers
+    std::string programFolder;       // the program's folder, ending with a backslash; empty: dir
     std::string listFolder;          // where the default list lives; empty: the program's folder
     std::string recoveryFolder;      // where recovery copies go; empty: none
     std::function<uint64_t()> clock; // the recovery copy's clock; none: the system's

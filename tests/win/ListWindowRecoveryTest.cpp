@@ -881,3 +881,88 @@ TEST_F(RecoveryTest, AnOlderVersionsCopyOfAListWithLettersBeyondAsciiInItsPathIs
     EXPECT_EQ(OutlineOf(ReadBytes(list)), Outline(kWorkEdited));
     EXPECT_EQ(Copies(), std::vector<std::string>{});
 }
+
+// The folders a user's path brings, named with characters outside the code page: the program's
+// folder holds the default list (found there, written there), Documents holds it when the
+// program's folder cannot be written, the local application data folder holds the recovery copy
+// (written after an edit, offered after a crash), and a list named on the command line opens and
+// names the window.
+TEST_F(RecoveryTest, FoldersNamedInAnyScriptHoldTheListsAndTheirCopies) {
+    const struct {
+        const char* name;
+        std::string folder; // a user's folder: the program's, Documents and AppData are in it
+        std::string text;   // an item's text
+    } cases[] = {
+        {"Japanese and Polish", "\u65E5\u672C \u0141\u00F3d\u017A", "\u30E1\u30E2 \u017Bagle"},
+        {"a check mark", "\u0141ukasz \u2713", "Zakupy \u2713"},
+        {"an emoji", "Plans \U0001F680", "Launch \U0001F680"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = dir + c.folder + "\\";
+        store = core::MemorySettingsStore(); // no list chosen yet
+        recoveryFolder = home + "AppData\\Local\\Tyvo To-do List\\Recovery\\";
+
+        // The program's folder: the test of its right to make files there finds it writable, and
+        // leaves nothing behind; the list found beside the program is shown, and saved there.
+        programFolder = home + "Tyvo To-do List\\";
+        std::filesystem::create_directories(FsPath(programFolder));
+        EXPECT_EQ(winui::DefaultListFolder(programFolder, "Default.tyl"), programFolder);
+        EXPECT_TRUE(std::filesystem::is_empty(FsPath(programFolder)));
+        WriteBytes(programFolder + "Default.tyl", ListBytes({{0, c.text}}));
+        ListWindow& beside = Make();
+        EXPECT_EQ(beside.CurrentFile, programFolder + "Default.tyl");
+        EXPECT_EQ(Outline(beside.Tree), Outline({{0, c.text}}));
+        beside.Tree.Select(beside.Tree.NodeAt(0));
+        beside.DuplicateItemClick();
+        beside.FormCloseQuery();
+        EXPECT_EQ(OutlineOf(ReadBytes(programFolder + "Default.tyl")),
+                  Outline({{0, c.text}, {0, c.text}}));
+        form.reset();
+
+        // Documents, where the program's folder cannot be written: the list is made there.
+        store = core::MemorySettingsStore();
+        listFolder = home + "Documents\\";
+        std::filesystem::create_directories(FsPath(listFolder));
+        ListWindow& documents = Make();
+        EXPECT_EQ(documents.CurrentFile, listFolder + "Default.tyl");
+        documents.NewItemClick();
+        documents.ItemEditor.SetText(c.text);
+        documents.CommitEdit();
+        documents.FormCloseQuery();
+        EXPECT_EQ(OutlineOf(ReadBytes(listFolder + "Default.tyl")), Outline({{0, c.text}}));
+        form.reset();
+        listFolder.clear();
+
+        // A list named on the command line, in a folder of the same name: it opens and names the
+        // window; an edit reaches a copy in the recovery folder, which a start after a crash
+        // offers and brings back.
+        const std::string list = home + c.folder + ".tyl";
+        WriteBytes(list, ListBytes({{0, c.text}}));
+        ListWindow& named = Make(list);
+        EXPECT_EQ(named.CurrentFile, list);
+        wchar_t caption[256] = {};
+        ::GetWindowTextW(named.Handle(), caption, 256);
+        EXPECT_EQ(winui::ToUtf8(caption), c.folder + "  -  Tyvo To-do List");
+        named.Tree.Select(named.Tree.NodeAt(0));
+        named.NewItemClick();
+        named.ItemEditor.SetText(c.text + " 2");
+        named.CommitEdit();
+        const std::string edited = Outline(named.Tree);
+        Tick(2000);
+        EXPECT_EQ(LiveCopy().rfind(recoveryFolder, 0), 0u) << LiveCopy();
+        EXPECT_EQ(Copies().size(), 1u);
+        EXPECT_EQ(OutlineOf(ListPart(ReadBytes(LiveCopy()))), edited);
+        Kill();
+        const size_t asked = dialogs.Asked().size();
+        dialogs.AnswerMessage(winui::MsgResult::Yes);
+        ListWindow& restored = Make(list);
+        ASSERT_EQ(dialogs.Asked().size(), asked + 1);
+        EXPECT_EQ(dialogs.Asked()[asked].text, QuestionAbout(list));
+        EXPECT_EQ(Outline(restored.Tree), edited);
+        EXPECT_EQ(OutlineOf(ReadBytes(list)), edited);
+        EXPECT_EQ(Copies(), std::vector<std::string>{});
+        form.reset();
+        programFolder.clear();
+    }
+}
