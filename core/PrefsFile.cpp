@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/SettingsStore.h"
+#include "core/Theme.h"
 
 #include <algorithm>
 #include <cctype>
@@ -132,6 +133,8 @@ const Key<PrefsValues> kSingleKeys[] = {
     {"Timer", Kind::Integer, &PrefsValues::Timer},
 };
 
+const Key<PrefsValues> kThemeKey{"Theme", Kind::Integer, &PrefsValues::Theme};
+
 const Key<TCatRec> kCategoryKeys[] = {
     {"Name", Kind::Text, &TCatRec::Name},
     {"ForeColor", Kind::Colour, &TCatRec::ForeColor},
@@ -213,6 +216,7 @@ std::vector<std::string> PrefsKeys() {
     for (int n = 1; n <= kCategoryCount; ++n)
         for (const auto& k : kCategoryKeys)
             keys.push_back(KeyName(k.name, n));
+    keys.push_back(kThemeKey.name);
     return keys;
 }
 
@@ -222,6 +226,7 @@ void WritePrefs(Profile& profile, const PrefsValues& values) {
     for (int n = 1; n <= kCategoryCount; ++n)
         for (const auto& k : kCategoryKeys)
             WriteKey(profile, k, KeyName(k.name, n), values.Categories[n]);
+    WriteKey(profile, kThemeKey, kThemeKey.name, values);
 }
 
 bool PrefsFitCodePage(const PrefsValues& values, const CodePage& codePage) {
@@ -245,6 +250,8 @@ void ReadPrefs(Profile& profile, PrefsValues& values) {
     for (int n = 1; n <= kCategoryCount; ++n)
         for (const auto& k : kCategoryKeys)
             ReadKey(profile, k, KeyName(k.name, n), values.Categories[n], kDefaults.Categories[n]);
+    ReadKey(profile, kThemeKey, kThemeKey.name, values, kDefaults);
+    values.Theme = static_cast<int32_t>(ThemePreferenceFromValue(values.Theme));
 }
 
 } // namespace core

@@ -56,6 +56,7 @@ struct PrefsValues {
     bool HotAlt = false;
     int32_t HotVirtKey = 191; // 0 when the hot key field is empty
     int32_t Timer = 1;        // the auto-save box's row, -1 when no row is selected
+    int32_t Theme = 0;        // a ThemePreference (the theme box's row)
     CategoryTable Categories{};
 
     friend bool operator==(const PrefsValues&, const PrefsValues&) = default;
@@ -109,8 +110,9 @@ public:
 // 32 bits (hexadecimal as a 32-bit pattern, decimal as a signed 32-bit integer).
 std::optional<int32_t> ParsePrefsInteger(std::string_view text);
 
-// The 75 keys in file order: the twelve single keys, then the seven keys of each category with
-// its number appended, category by category.
+// The 76 keys in file order: the twelve single keys, then the seven keys of each category with
+// its number appended, category by category, then "Theme" (last: a file from an older version,
+// without it, reads as "Use the Windows setting").
 std::vector<std::string> PrefsKeys();
 
 // Writes every key in file order. A failed write throws (Profile::WriteValue) and ends the pass
@@ -129,10 +131,10 @@ bool HoldsPreferences(Profile& profile);
 
 // Reads every key in file order into `values`, each key overwriting its field with the value read
 // or the key's default: integers and booleans leniently (a missing, empty or malformed value gives
-// the default), colours strictly (a missing key gives the default; an empty or malformed value
-// throws Error "'<text>' is not a valid integer value" and ends the pass there, the fields read
-// before it keeping what was read), text as it stands. The defaults are the file's own: nine
-// categories "Not set", black on white.
+// the default; a "Theme" other than 0 to 2 gives 0), colours strictly (a missing key gives the
+// default; an empty or malformed value throws Error "'<text>' is not a valid integer value" and
+// ends the pass there, the fields read before it keeping what was read), text as it stands. The
+// defaults are the file's own: nine categories "Not set", black on white.
 void ReadPrefs(Profile& profile, PrefsValues& values);
 
 } // namespace core

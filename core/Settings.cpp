@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/Theme.h"
+
 #include <variant>
 
 namespace core {
@@ -97,6 +99,9 @@ const SettingsField kHotVirtKey{"HotVirtKey", Kind::Integer, &Settings::HotVirtK
 const SettingsField kEscape{"Escape", Kind::Boolean, &Settings::Escape};
 const SettingsField kTimer{"Timer", Kind::Integer, &Settings::Timer};
 const SettingsField kTopItem{"TopItem", Kind::Integer, &Settings::TopItem};
+// Read and written after everything else, so that a store written by an older version (which
+// neither reads nor writes it) keeps every other value in its place.
+const SettingsField kTheme{"Theme", Kind::Integer, &Settings::Theme};
 
 // The window bounds, read only when the window was not stored as maximized.
 bool IsBound(const SettingsField* f) {
@@ -216,6 +221,10 @@ bool ReadSettings(SettingsStore& store, const Settings& defaults, Settings& s,
         }
     }
 
+    ReadField(store, kTheme, kTheme.name, s, defaults);
+    s.Theme = static_cast<int32_t>(ThemePreferenceFromValue(s.Theme));
+    done(kTheme.name);
+
     if (!IsFirstStart(s)) return false;
     ApplyFirstStart(s);
     return true;
@@ -236,6 +245,7 @@ void WriteSettings(SettingsStore& store, const Settings& s) {
         for (const CategoryField& f : kCategoryFields)
             WriteField(store, f, f.name + std::to_string(n), s.Categories[n]);
     }
+    WriteField(store, kTheme, kTheme.name, s);
 }
 
 HotKeySettings ReadHotKey(SettingsStore& store) {

@@ -41,6 +41,7 @@ struct Settings : ListValues {
     bool Escape = false;
     int32_t Timer = 600000; // autosave interval in ms, 0 for never
     int32_t TopItem = 0;    // absolute index of the top item, -1 for an empty list
+    int32_t Theme = 0;      // a ThemePreference: 0 the Windows setting, 1 light, 2 dark
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -61,9 +62,10 @@ Settings DefaultSettings(const std::string& programFolder);
 using SettingReadHook = std::function<void(std::string_view name, const Settings& settings)>;
 
 // Reads every value in the reading order, each falling back to its default. A "NewItemPriority"
-// outside 1 to 9 reads as 2; colour text that is not a number reads as the value's default.
-// Then, when category 1's name is "Not set", puts the first-start table in place and returns true
-// (the caller then writes the autorun values); otherwise returns false.
+// outside 1 to 9 reads as 2; a "Theme" other than 0 to 2 as 0; colour text that is not a number
+// reads as the value's default. Then, when category 1's name is "Not set", puts the first-start
+// table in place and returns true (the caller then writes the autorun values); otherwise returns
+// false.
 bool ReadSettings(SettingsStore& store, const std::string& programFolder, Settings& settings,
                   const SettingReadHook& onRead = {});
 // The same with the defaults given (DefaultSettings with another default list, say).

@@ -39,6 +39,7 @@ PrefsValues Unusual() {
     v.HotAlt = true;
     v.HotVirtKey = 0x75;
     v.Timer = -1;
+    v.Theme = 2;
     for (int n = 1; n <= 9; ++n) {
         core::TCatRec& c = v.Categories[n];
         c.Name = "Cat " + std::to_string(n);
@@ -119,10 +120,10 @@ TEST(ParsePrefsInteger, BlanksSignDecimalOrHexPrefixesNothingAfter) {
         EXPECT_EQ(core::ParsePrefsInteger(text), value) << "\"" << text << "\"";
 }
 
-TEST(PrefsFile, WritesSeventyFiveKeysInTableOrder) {
+TEST(PrefsFile, WritesEveryKeyInTableOrder) {
     MemoryProfile p;
     core::WritePrefs(p, core::ResetValues());
-    ASSERT_EQ(p.Writes.size(), 75u);
+    ASSERT_EQ(p.Writes.size(), 76u);
     const std::vector<std::string> first = {"FontName=MS Sans Serif",
                                             "FontSize=10",
                                             "NewItemText=New Item",
@@ -146,10 +147,11 @@ TEST(PrefsFile, WritesSeventyFiveKeysInTableOrder) {
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(p.Writes[i], std::string("TyvoTodoList/") + first[i]) << i;
     EXPECT_EQ(p.Writes[74], "TyvoTodoList/Strikethrough9=0");
+    EXPECT_EQ(p.Writes[75], "TyvoTodoList/Theme=0") << "the theme comes last";
     EXPECT_EQ(p.Writes[12 + 7 * 3 + 6], "TyvoTodoList/Strikethrough4=1") << "Done is struck out";
 
     std::vector<std::string> keys = core::PrefsKeys();
-    ASSERT_EQ(keys.size(), 75u);
+    ASSERT_EQ(keys.size(), 76u);
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(p.Writes[i].substr(13, keys[i].size() + 1), keys[i] + "=") << i;
 }
@@ -186,6 +188,27 @@ TEST(PrefsFile, MissingFileGivesEveryDefaultWithCategoriesNotSet) {
     EXPECT_EQ(v.Categories[1].Name, "Not set");
     EXPECT_EQ(v.Categories[9].ForeColor, 0);
     EXPECT_EQ(v.Categories[9].BackColor, 16777215);
+}
+
+TEST(PrefsFile, AnOlderFileWithoutThemeFollowsWindowsAndNoOtherNumberIsATheme) {
+    MemoryProfile older;
+    PrefsValues written = Unusual();
+    core::WritePrefs(older, written);
+    older.Sections[core::kPrefsSection].erase("Theme");
+    PrefsValues read = Unusual();
+    core::ReadPrefs(older, read);
+    EXPECT_EQ(read.Theme, 0);
+    read.Theme = written.Theme;
+    EXPECT_EQ(read, written) << "every other key reads as before";
+
+    const std::pair<const char*, int32_t> cases[] = {{"1", 1}, {"2", 2},  {"0", 0},
+                                                     {"3", 0}, {"-1", 0}, {"dark", 0}};
+    for (auto [text, theme] : cases) {
+        MemoryProfile p = FileWith({{"Theme", text}});
+        PrefsValues v = Unusual();
+        core::ReadPrefs(p, v);
+        EXPECT_EQ(v.Theme, theme) << text;
+    }
 }
 
 TEST(PrefsFile, LenientNumbersAndBooleans) {

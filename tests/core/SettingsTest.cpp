@@ -249,7 +249,8 @@ TEST_F(SettingsTest, ReadingOrder) {
     std::vector<std::string> hooked;
     core::ReadSettings(store, kFolder, settings,
                        [&](std::string_view name, const Settings&) { hooked.emplace_back(name); });
-    const auto expected = Concat(Concat(head, CustomColorNames()), CategoryNames());
+    const auto expected =
+        Concat(Concat(Concat(head, CustomColorNames()), CategoryNames()), {"Theme"});
     EXPECT_EQ(store.Reads, expected);
     EXPECT_EQ(hooked, expected);
 }
@@ -297,7 +298,7 @@ TEST_F(SettingsTest, WritingOrder) {
         "BackColor",   "AutoRun",         "HotCtrl",     "HotShift",   "HotAlt",      "HotVirtKey",
         "Escape",      "Maximized",       "Timer",       "TopItem",    "ColorB",      "ColorE",
     };
-    EXPECT_EQ(store.Writes, Concat(head, CategoryNames()));
+    EXPECT_EQ(store.Writes, Concat(Concat(head, CategoryNames()), {"Theme"}));
 }
 
 TEST_F(SettingsTest, RoundTripOfEveryValue) {
@@ -329,6 +330,7 @@ TEST_F(SettingsTest, RoundTripOfEveryValue) {
     s.Escape = true;
     s.Timer = 0;
     s.TopItem = -1;
+    s.Theme = 2;
     s.CustomColors[0] = "ColorA=DAFCFB";
     s.CustomColors[15] = "ColorP=010203";
     for (int n = 1; n <= 9; ++n) {
@@ -344,6 +346,23 @@ TEST_F(SettingsTest, RoundTripOfEveryValue) {
     core::WriteSettings(store, s);
     EXPECT_FALSE(Read());
     EXPECT_EQ(settings, s);
+}
+
+TEST_F(SettingsTest, ThemeIsAnIntegerAndAnythingButLightOrDarkFollowsWindows) {
+    EXPECT_EQ(settings.Theme, 0) << "a store without it (an older version's) follows Windows";
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}};
+    for (auto [stored, read] : cases) {
+        store.SetDword("Theme", static_cast<uint32_t>(stored));
+        Read();
+        EXPECT_EQ(settings.Theme, read) << stored;
+    }
+    store.SetString("Theme", "$2");
+    Read();
+    EXPECT_EQ(settings.Theme, 2) << "as text, like every integer";
+    settings.Theme = 1;
+    core::WriteSettings(store, settings);
+    EXPECT_EQ(store.Values.at("Theme").type, RawValue::Type::String) << "stays text once text";
+    EXPECT_EQ(store.Values.at("Theme").text, "1");
 }
 
 TEST_F(SettingsTest, CustomColours) {
