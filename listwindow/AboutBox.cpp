@@ -5,13 +5,11 @@
 #include "winui/Dpi.h"
 #include "winui/GdiText.h"
 #include "winui/Shell.h"
+#include "winui/Theme.h"
 
 #include <windows.h>
 
 namespace {
-
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // Gives the label this font, made smaller where a stand-in typeface (the named one is not on every
 // computer) would not fit the text on one line of the label.
@@ -35,11 +33,9 @@ AboutBox::AboutBox(ListWindow& listWindow) : listWindow_(listWindow) {}
 
 AboutBox::~AboutBox() {
     if (Handle()) ::DestroyWindow(Handle());
-    if (background_) ::DeleteObject(background_);
 }
 
 void AboutBox::Create() {
-    background_ = ::CreateSolidBrush(kColor);
     winui::FormParams p;
     p.caption = "About Tyvo To-do List";
     // A fixed dialog frame with only the close box.
@@ -55,16 +51,13 @@ void AboutBox::Create() {
     Picture.SetAccessibleName("Tyvo To-do List");
 
     MakerLabel.Create(me, "Quenby Software", {136, 16, 178, 35}, SS_LEFTNOWORDWRAP);
-    MakerLabel.SetTextColor(kNavy);
 
     WebSiteLink.Create(me, kWebSiteText, {136, 64, 178, 13}, SS_CENTER);
     WebSiteLink.SetFont(font);
-    WebSiteLink.SetTextColor(kBlue);
     WebSiteLink.OnClick = [this] { WebSiteLinkClick(); };
 
     SupportLink.Create(me, kSupportAddress, {136, 88, 178, 13}, SS_CENTER);
     SupportLink.SetFont(font);
-    SupportLink.SetTextColor(kBlue);
     SupportLink.OnClick = [this] { SupportLinkClick(); };
 
     VersionLabel.Create(me, "Tyvo To-do List   Version 1.5", {136, 124, 183, 16}, SS_CENTER);
@@ -73,7 +66,14 @@ void AboutBox::Create() {
     ApplyDpi(winui::SystemWindowDpi(me));
     SetLabelFonts();
     Centre();
+    ThemeChanged();
     FormCreate();
+}
+
+void AboutBox::OnThemeChanged() {
+    MakerLabel.SetTextColor(winui::ThemeColor(winui::ThemeRole::Heading));
+    WebSiteLink.SetTextColor(winui::ThemeColor(winui::ThemeRole::Link));
+    SupportLink.SetTextColor(winui::ThemeColor(winui::ThemeRole::Link));
 }
 
 void AboutBox::SetLabelFonts() {
@@ -124,7 +124,7 @@ LRESULT AboutBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
         RECT r{};
         ::GetClientRect(Handle(), &r);
-        ::FillRect(reinterpret_cast<HDC>(wp), &r, background_);
+        ::FillRect(reinterpret_cast<HDC>(wp), &r, winui::ThemeBrush(winui::ThemeRole::Panel));
         return 1;
     }
     case WM_CTLCOLORSTATIC: {
@@ -133,9 +133,9 @@ LRESULT AboutBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             dynamic_cast<winui::Label*>(winui::Control::FromHandle(reinterpret_cast<HWND>(lp)));
         ::SetTextColor(dc, label && label->TextColor() != CLR_INVALID
                                ? label->TextColor()
-                               : ::GetSysColor(COLOR_WINDOWTEXT));
-        ::SetBkColor(dc, kColor);
-        return reinterpret_cast<LRESULT>(background_);
+                               : winui::ThemeColor(winui::ThemeRole::PanelText));
+        ::SetBkColor(dc, winui::ThemeColor(winui::ThemeRole::Panel));
+        return reinterpret_cast<LRESULT>(winui::ThemeBrush(winui::ThemeRole::Panel));
     }
     default:
         return Form::WndProc(msg, wp, lp);

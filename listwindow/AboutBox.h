@@ -34,7 +34,6 @@ public:
     void WebSiteLinkClick();
     void SupportLinkClick();
 
-    static constexpr COLORREF kColor = 15528692; // RGB(244, 242, 236)
     static constexpr int kClientWidth = 335;
     static constexpr int kClientHeight = 158;
 
@@ -42,6 +41,7 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnShortCut(UINT key, bool& handled) override;
     void OnDpiChanged(int oldDpi, int newDpi) override;
+    void OnThemeChanged() override;
 
 private:
     void FormCreate();
@@ -51,5 +51,4 @@ private:
     void Centre();
 
     ListWindow& listWindow_;
-    HBRUSH background_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "winui/GdiText.h"
+#include "winui/Theme.h"
 
 #include <windows.h>
 
@@ -61,13 +62,19 @@ void ListWindow::TreeDrawItem(winui::ItemDrawArgs& args) {
     const bool painted = rec && core::ValidCategory(rec->Category);
     if (painted) {
         const core::TCatRec& cat = Settings.Categories[static_cast<size_t>(rec->Category)];
+        // The stored colours as the theme shows them; a cut item faded from the colour as shown,
+        // so a system colour fades from its actual value.
+        const core::ColorPair shown = winui::ShownCategoryColors(
+            static_cast<core::Color>(winui::ToColorRef(cat.ForeColor)),
+            static_cast<core::Color>(winui::ToColorRef(cat.BackColor)), Tree.CutMark(args.node));
         ItemLook look{
             itemFonts_.Get(Tree.GetFont(), Tree.Dpi(), cat.Bold, cat.Italic, cat.Underline),
-            winui::ToColorRef(cat.ForeColor), winui::ToColorRef(cat.BackColor), cat.Strikethrough};
-        if (Tree.CutMark(args.node)) {
-            // Faded from the colour as shown, so a system colour fades from its actual value.
-            look.fore = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.fore)));
-            look.back = static_cast<COLORREF>(core::FadeColor(static_cast<core::Color>(look.back)));
+            static_cast<COLORREF>(shown.fore), static_cast<COLORREF>(shown.back),
+            cat.Strikethrough};
+        // A contrast theme marks the selection with the system's highlight (the styles stay).
+        if (args.selected && winui::CurrentTheme() == core::ThemeKind::Contrast) {
+            look.fore = winui::ThemeColor(winui::ThemeRole::SelectedRowText);
+            look.back = winui::ThemeColor(winui::ThemeRole::SelectedRow);
         }
         if (!postPaint) {
             // The control draws the item with these: never the highlight colours.

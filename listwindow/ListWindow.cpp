@@ -1,6 +1,7 @@
 #include "listwindow/ListWindow.h"
 
 #include "winui/Accessible.h"
+#include "winui/Theme.h"
 
 #include "core/Error.h"
 #include "core/ItemText.h"
@@ -117,6 +118,21 @@ void ListWindow::Create() {
     ApplyDpi(winui::SystemWindowDpi(Handle()));
     SetIcons();
     FormCreate();
+    ThemeChanged();
+}
+
+void ListWindow::SetListBackColor(core::Color color) {
+    listBackColor_ = color & 0xFFFFFF;
+    Tree.SetBackColor(winui::ShownBackground(listBackColor_));
+}
+
+void ListWindow::OnThemeChanged() {
+    Tree.SetBackColor(winui::ShownBackground(listBackColor_));
+    // Items without a record are the control's to draw: in the theme's text colour, except in
+    // the light theme, where the control's default stays.
+    Tree.SetTextColor(winui::CurrentTheme() == core::ThemeKind::Light
+                          ? CLR_DEFAULT
+                          : winui::ThemeColor(winui::ThemeRole::WindowText));
 }
 
 void ListWindow::SetIcons() {
@@ -397,7 +413,9 @@ void ListWindow::ApplySetting(std::string_view name, const core::Settings& s) {
     } else if (name == "SaveDir2") {
         SaveTextDialog.initialDir = s.SaveDir2;
     } else if (name == "BackColor") {
-        Tree.SetBackColor(static_cast<COLORREF>(s.BackColor) & 0xFFFFFF);
+        SetListBackColor(s.BackColor);
+    } else if (name == "Theme") {
+        winui::SetThemePreference(core::ThemePreferenceFromValue(s.Theme));
     } else if (name == "Timer") {
         // A negative interval (a hand-edited store) is taken as "never".
         AutosaveTimer.SetInterval(s.Timer > 0 ? static_cast<UINT>(s.Timer) : 0);
@@ -510,9 +528,10 @@ void ListWindow::CollectSettings() {
     Settings.OpenDir2 = FolderPart(OpenTextDialog.fileName);
     Settings.SaveDir1 = FolderPart(SaveListDialog.fileName);
     Settings.SaveDir2 = FolderPart(SaveTextDialog.fileName);
-    Settings.BackColor = static_cast<core::Color>(Tree.BackColor());
+    Settings.BackColor = listBackColor_;
     Settings.Timer = static_cast<int32_t>(AutosaveTimer.Interval());
     Settings.TopItem = TopIndex();
+    Settings.Theme = static_cast<int32_t>(winui::ThemePreferenceInForce());
 }
 
 bool ListWindow::FormCloseQuery(Closing closing) {

@@ -96,6 +96,10 @@ public:
 
     // --- state ---
     core::Settings Settings; // every stored value; Categories, NewItemPriority, ... live here
+    // The list's background colour as stored (Settings.BackColor at every close); the tree shows
+    // it in the theme in force (winui::ShownBackground).
+    core::Color ListBackColor() const { return listBackColor_; }
+    void SetListBackColor(core::Color color);
     core::History History;   // the undo and redo snapshots
     std::string CurrentFile; // the list's file; empty when the list has none
     bool PendingPrefsFile = false;
@@ -274,6 +278,7 @@ protected:
     void OnDpiChanged(int oldDpi, int newDpi) override;
     void OnShortCut(UINT key, bool& handled) override;
     void OnKeyPreview(UINT& key, unsigned mods) override { FormKeyDown(key, mods); }
+    void OnThemeChanged() override;
 
 private:
     using ProcHook = winui::MemberProcHook<ListWindow>;
@@ -449,6 +454,7 @@ private:
     ListWindowEnv env_;
     core::SettingsStore& store_;
     winui::FontStyles itemFonts_; // the item fonts, one per style
+    core::Color listBackColor_ = 0xFFFFFF;
     ProcHook hook_{*this, &ListWindow::WindowHook};
     ProcHook editorHook_{*this, &ListWindow::ItemEditorHook};
 };

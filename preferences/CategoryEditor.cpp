@@ -5,8 +5,10 @@
 
 #include "listwindow/ListWindow.h"
 #include "winui/GdiText.h"
+#include "winui/Theme.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -38,6 +40,8 @@ void PreferencesDialog::CreateCategoryPage(winui::Panel& page) {
     EditCatName.Create(h, {{kLeft, 118, 200, 21}, true, true, true, false, true});
     EditCatName.SetFont(dialogFont_);
     EditCatName.OnChange = [this] { EditCatNameChange(); };
+    ContrastLabel.Create(h, "", {kLeft, 150, 200, 28});
+    ContrastLabel.SetFont(dialogFont_);
 
     CategoryFontColorButton.Create(h, "Font Color...", {kRight, 66, 125, 25});
     CategoryBackColorButton.Create(h, "Background Color...", {kRight, 97, 125, 25});
@@ -75,8 +79,11 @@ void PreferencesDialog::CategoryBoxDrawItem(winui::ComboBox& box, const winui::D
     const core::TCatRec& cat = WorkCats[a.index + 1];
     HDC dc = a.dc;
     RECT r = a.rect;
+    // The colours as the list shows them in the theme in force.
+    const core::ColorPair shown =
+        winui::ShownCategoryColors(ToColorRef(cat.ForeColor), ToColorRef(cat.BackColor), false);
     // 1. The background.
-    HBRUSH back = ::CreateSolidBrush(ToColorRef(cat.BackColor));
+    HBRUSH back = ::CreateSolidBrush(ToColorRef(shown.back));
     ::FillRect(dc, &r, back);
     ::DeleteObject(back);
     // 2. The box's font (the list font) with the category's styles; strikethrough is drawn.
@@ -86,16 +93,16 @@ void PreferencesDialog::CategoryBoxDrawItem(winui::ComboBox& box, const winui::D
     spec.underline = spec.underline || cat.Underline;
     winui::Font font(spec, box.Dpi());
     ::SelectObject(dc, font.Handle());
-    ::SetTextColor(dc, ToColorRef(cat.ForeColor));
+    ::SetTextColor(dc, ToColorRef(shown.fore));
     // 3. The name on the category's background.
     ::SetBkMode(dc, OPAQUE);
-    ::SetBkColor(dc, ToColorRef(cat.BackColor));
+    ::SetBkColor(dc, ToColorRef(shown.back));
     winui::PaintText(dc, r.left + 1, r.top + 1, cat.Name);
     // 4. A line through the name, in the text colour.
     if (cat.Strikethrough) {
         const SIZE size = winui::TextExtent(dc, cat.Name);
         int y = r.top + 2 + static_cast<int>(std::nearbyint((r.bottom - r.top) / 2.0));
-        HPEN pen = ::CreatePen(PS_SOLID, 1, ToColorRef(cat.ForeColor));
+        HPEN pen = ::CreatePen(PS_SOLID, 1, ToColorRef(shown.fore));
         HGDIOBJ old = ::SelectObject(dc, pen);
         ::MoveToEx(dc, r.left, y, nullptr);
         ::LineTo(dc, r.left + size.cx, y);
@@ -115,6 +122,23 @@ void PreferencesDialog::ShowCategory() {
     UnderlineBox.SetChecked(cat.Underline);
     StrikethroughBox.SetChecked(cat.Strikethrough);
     updating_ = was;
+    ShowContrast();
+}
+
+void PreferencesDialog::ShowContrast() {
+    const core::TCatRec& cat = WorkCats[CurrentCategory()];
+    const double ratio = core::ContrastRatio(cat.ForeColor, cat.BackColor);
+    const bool low = ratio < core::kLegibleContrast;
+    char text[160];
+    // Cut to one decimal, never rounded up: 4.46 is not shown as 4.5.
+    std::snprintf(
+        text, sizeof text, "Contrast %.1f:1%s%s", std::floor(ratio * 10) / 10,
+        winui::CurrentTheme() == core::ThemeKind::Light ? "" : " in the light theme and in print",
+        low ? " - hard to read (below 4.5:1)" : "");
+    ContrastLabel.SetText(text);
+    ContrastLabel.FitToText(EditCatName.Width());
+    ContrastLabel.SetTextColor(
+        winui::ThemeColor(low ? winui::ThemeRole::Warning : winui::ThemeRole::PanelText));
 }
 
 void PreferencesDialog::CategoryBoxChange() {
@@ -139,6 +163,7 @@ void PreferencesDialog::PickCategoryColor(core::Color core::TCatRec::*field) {
     if (!chosen) return;
     color = static_cast<core::Color>(*chosen);
     CategoryBox.Invalidate();
+    ShowContrast();
     EnableApply();
 }
 

@@ -9,6 +9,7 @@
 #include "winui/Dpi.h"
 #include "winui/GdiText.h"
 #include "winui/RegistryStore.h"
+#include "winui/Theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +26,7 @@ constexpr int kClientHeight = 400;
 constexpr Rect kPageListBounds{16, 40, 129, 313};
 constexpr Rect kPanelBounds{154, 40, 377, 313};
 constexpr int kPageRowHeight = 35;
-constexpr COLORREF kPanelColor = 0xECF2F4;
-constexpr COLORREF kSelectedRowColor = 0xFFE1C4;
-constexpr COLORREF kHotRowColor = 0xFFF4EC; // a pale tint of the selected row's colour
-constexpr COLORREF kHeadingColor = RGB(0, 0, 128);
-constexpr COLORREF kWarningColor = RGB(176, 0, 0);
+const char* const kThemeEntries[] = {"Use the Windows setting", "Light", "Dark"};
 
 const char* const kPageNames[] = {"General", "Appearance", "Categories", "New Items",
                                   "Save / Load"};
@@ -113,7 +110,16 @@ void PreferencesDialog::Create() {
     // Made at 96 DPI, then brought to the window's own.
     ApplyDpi(winui::SystemWindowDpi(Handle()));
     SetClientSize(Scale(kClientWidth), Scale(kClientHeight));
+    ThemeChanged();
     FormCreate();
+}
+
+void PreferencesDialog::OnThemeChanged() {
+    for (winui::Label* heading :
+         {&GeneralHeading, &AppearanceHeading, &CategoriesHeading, &NewItemsHeading})
+        heading->SetTextColor(winui::ThemeColor(winui::ThemeRole::Heading));
+    HotKeyStatus.SetTextColor(winui::ThemeColor(winui::ThemeRole::Warning));
+    ShowCategory();
 }
 
 void PreferencesDialog::OnDpiChanged(int, int) {
@@ -134,7 +140,7 @@ void PreferencesDialog::FitButtonWidths() {
 void PreferencesDialog::MakeHeading(winui::Label& label, winui::Panel& page, const char* text) {
     label.Create(page.Handle(), text, {kLeft, 12, 330, 18});
     label.SetFont({dialogFont_.name, 10, true});
-    label.SetTextColor(kHeadingColor);
+    label.SetTextColor(winui::ThemeColor(winui::ThemeRole::Heading));
 }
 
 void PreferencesDialog::MakeFieldLabel(winui::Label& label, winui::Panel& page, const char* text,
@@ -160,7 +166,7 @@ void PreferencesDialog::CreateFrame() {
 
     winui::PanelParams pp;
     pp.bounds = kPanelBounds;
-    pp.color = kPanelColor;
+    pp.background = winui::ThemeRole::Panel;
     pp.lowered = true;
     pp.controlParent = true;
     PageFrame.Create(me, pp);
@@ -168,7 +174,7 @@ void PreferencesDialog::CreateFrame() {
     ::GetClientRect(PageFrame.Handle(), &inside);
     winui::PanelParams pc;
     pc.bounds = {0, 0, inside.right, inside.bottom};
-    pc.color = kPanelColor;
+    pc.background = winui::ThemeRole::Panel;
     pc.controlParent = true;
     Pages.Create(PageFrame.Handle(), pc);
     CreateGeneralPage(Pages.AddPage());
@@ -260,7 +266,7 @@ void PreferencesDialog::CreateGeneralPage(winui::Panel& page) {
     HotKeyField.OnChange = [this] { EditDefaultNewChange(); };
     HotKeyStatus.Create(h, "", {kLeft + kFieldWidth + kStatusGap, 66, 100, 14});
     HotKeyStatus.SetFont(dialogFont_);
-    HotKeyStatus.SetTextColor(kWarningColor);
+    HotKeyStatus.SetTextColor(winui::ThemeColor(winui::ThemeRole::Warning));
     HotKeyStatus.SetVisible(false);
 
     winui::FontSpec bold{dialogFont_.name, dialogFont_.size, true};
@@ -300,6 +306,14 @@ void PreferencesDialog::CreateAppearancePage(winui::Panel& page) {
     SelectFontButton.OnClick = [this] { SelectFontClick(); };
     BackColorButton.OnClick = [this] { BackColorClick(); };
     AllBackgroundsButton.OnClick = [this] { AllBackgroundsClick(); };
+    MakeFieldLabel(ThemeLabel, page, "Theme", 236);
+    winui::ComboBoxParams cp;
+    cp.bounds = {kLeft, 254, kFieldWidth, 100};
+    ThemeBox.Create(h, cp);
+    ThemeBox.SetFont(dialogFont_);
+    for (const char* entry : kThemeEntries)
+        ThemeBox.AddItem(entry);
+    ThemeBox.OnChange = [this] { EditDefaultNewChange(); };
 }
 
 void PreferencesDialog::CreateNewItemsPage(winui::Panel& page) {
@@ -401,7 +415,8 @@ void PreferencesDialog::FormActivate() {
         // 2.
         SetLabelFont(list_.Tree.GetFont());
         // 3.
-        BackColorSwatch.SetColor(list_.Tree.BackColor());
+        BackColorSwatch.SetColor(static_cast<COLORREF>(list_.ListBackColor()));
+        ThemeBox.SetItemIndex(static_cast<int>(winui::ThemePreferenceInForce()));
         // 4. A deep copy: the names are strings of their own.
         WorkCats = s.Categories;
         // 5, 6.
@@ -447,14 +462,14 @@ void PreferencesDialog::PageListDrawItem(const winui::DrawItemArgs& a) {
     std::string text = PageList.Item(a.index);
     const SIZE size = winui::TextExtent(dc, text);
     int offset = HalfRoundedToEven(r.bottom - r.top - size.cy);
-    COLORREF fill = a.selected                       ? kSelectedRowColor
-                    : a.index == PageList.HotIndex() ? kHotRowColor
-                                                     : RGB(255, 255, 255);
-    HBRUSH brush = ::CreateSolidBrush(fill);
-    ::FillRect(dc, &r, brush);
-    ::DeleteObject(brush);
+    using winui::ThemeRole;
+    const ThemeRole fill = a.selected                       ? ThemeRole::SelectedRow
+                           : a.index == PageList.HotIndex() ? ThemeRole::HotRow
+                                                            : ThemeRole::PageRow;
+    ::FillRect(dc, &r, winui::ThemeBrush(fill));
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, a.selected ? RGB(0, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetTextColor(
+        dc, winui::ThemeColor(a.selected ? ThemeRole::SelectedRowText : ThemeRole::WindowText));
     winui::PaintText(dc, r.left + Scale(2), r.top + offset, text);
     if (a.selected) ::DrawFocusRect(dc, &r);
 }
@@ -539,10 +554,14 @@ void PreferencesDialog::LayoutFontPages() {
     moveTo(BackColorSwatch, left, top);
     moveTo(BackColorButton, left + Scale(35), top);
     moveTo(AllBackgroundsButton, left, below(BackColorSwatch, Scale(15)));
+    top = below(AllBackgroundsButton, Scale(17));
+    moveTo(ThemeLabel, left, top);
+    moveTo(ThemeBox, left, top + Scale(18));
     // Categories: the name field below the category box.
     top = std::max(Scale(100), below(CategoryBox, Scale(12)));
     moveTo(EditNameLabel, left, top);
     moveTo(EditCatName, left, top + Scale(18));
+    moveTo(ContrastLabel, left, below(EditCatName, Scale(8)));
 }
 
 // --- General, Appearance, New Items ---
@@ -592,6 +611,7 @@ void PreferencesDialog::AllBackgroundsClick() {
         WorkCats[n].BackColor = static_cast<core::Color>(BackColorSwatch.Color());
     CategoryBox.Invalidate();
     NewItemCategoryBox.Invalidate();
+    ShowContrast();
     EnableApply();
 }
 
@@ -604,7 +624,7 @@ bool PreferencesDialog::ApplyClick() {
     ListWindow& f = list_;
     // 1, 2.
     f.Tree.SetFont(LabelFont.GetFont());
-    f.Tree.SetBackColor(BackColorSwatch.Color());
+    f.SetListBackColor(static_cast<core::Color>(BackColorSwatch.Color()));
     // 3. A deep copy.
     f.Settings.Categories = WorkCats;
     // 4.
@@ -656,6 +676,9 @@ bool PreferencesDialog::ApplyClick() {
     } catch (...) {
         autoRunError = std::current_exception();
     }
+    // The theme: every window, this one too, draws in it from now on.
+    if (ThemeBox.ItemIndex() >= 0)
+        winui::SetThemePreference(core::ThemePreferenceFromValue(ThemeBox.ItemIndex()));
     // 11.
     f.Tree.Invalidate();
     ShowHotKeyStatus();
@@ -718,6 +741,7 @@ core::PrefsValues PreferencesDialog::DialogValues() const {
     v.HotVirtKey = static_cast<int32_t>(hot.key);
     v.Timer = AutoSaveRow();
     v.Categories = WorkCats;
+    v.Theme = std::max(ThemeBox.ItemIndex(), 0);
     return v;
 }
 
@@ -733,6 +757,7 @@ void PreferencesDialog::ShowValues(const core::PrefsValues& v) {
     HotKeyField.SetValue(HotKeyShortCutOf(v.HotVirtKey, v.HotCtrl, v.HotShift, v.HotAlt));
     CheckBoxAutoRun.SetChecked(v.AutoRun);
     CheckBoxEscape.SetChecked(v.Escape);
+    ThemeBox.SetItemIndex(static_cast<int>(core::ThemePreferenceFromValue(v.Theme)));
     CBAutoSave.SetItemIndex(v.Timer >= 0 && v.Timer < core::kAutoSaveRows ? v.Timer : -1);
     FillCategoryBoxes();
     ShowCategory();

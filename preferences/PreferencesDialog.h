@@ -49,11 +49,17 @@ public:
     winui::Label AppearanceHeading, FontLabel, LabelFont, BackColorLabel;
     winui::Button SelectFontButton, BackColorButton, AllBackgroundsButton;
     winui::Edit BackColorSwatch; // the list background's colour swatch
+    winui::Label ThemeLabel;
+    // "Use the Windows setting", "Light", "Dark": the row is the stored core::ThemePreference.
+    winui::ComboBox ThemeBox;
 
     // --- Categories: the category editor ---
     winui::Label CategoriesHeading, SelectCategoryLabel, EditNameLabel;
     winui::ComboBox CategoryBox;
     winui::Edit EditCatName;
+    // The contrast ratio of the category's stored colours (the light theme's and the printed
+    // ones), with a warning below 4.5:1.
+    winui::Label ContrastLabel;
     winui::Button CategoryFontColorButton, CategoryBackColorButton;
     winui::CheckBox BoldBox, ItalicBox, UnderlineBox, StrikethroughBox;
 
@@ -122,6 +128,8 @@ protected:
     void OnClose(winui::CloseAction& action) override;
     void OnShortCut(UINT key, bool& handled) override;
     void OnDpiChanged(int oldDpi, int newDpi) override;
+    void OnThemeChanged() override;
+    void ShowContrast();
 
 private:
     void FormCreate();

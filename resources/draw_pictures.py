@@ -8,9 +8,11 @@ pixel units, drawn four times larger and averaged down, so edges are smooth.
 Toolbar pictures: 20 x 20 (the preferences' Save / Load buttons: 16 x 16), 24-bit BMP, each also
 drawn for 125, 150 and 200 % display scale (NAME-125.bmp, ...; 25, 30 and 40 pixels). Pixels outside the drawing are the key colour magenta
 (255, 0, 255) - also the bottom-left pixel - so the buttons can draw them transparent; edges are
-blended with the button face grey. Program icon: 16, 20, 24, 32, 40, 48 and 256 pixels, 32-bit with alpha.
+blended with the button face grey. Each toolbar picture is drawn a second time for the dark theme
+(NAME-dark.bmp, NAME-dark-125.bmp, ...): light ink and outlines, edges blended with the dark
+theme's face colour. Program icon: 16, 20, 24, 32, 40, 48 and 256 pixels, 32-bit with alpha.
 The about box's picture: 108 x 125 (and for the three larger scales), 24-bit BMP on the about box's
-colour.
+colour (about-dark.bmp, ...: on the dark theme's panel colour).
 """
 
 import math
@@ -141,6 +143,34 @@ WOOD = (240, 205, 150)
 PINK = (240, 130, 150)
 GEAR = (150, 150, 160)
 DARK_GEAR = (70, 70, 80)
+ROW_LINE = (90, 90, 90)
+ABOUT_SHADOW = (210, 206, 196)
+
+# The dark theme's pictures: ink and outlines light enough for a dark background, the same fills.
+DARK_FACE = (43, 43, 43)  # the dark theme's face colour (toolbar, buttons)
+DARK_PANEL = (51, 51, 51)  # the dark theme's panel colour (the about box)
+DARK_THEME_COLOURS = {
+    "INK": (225, 225, 225),
+    "GREY": (170, 170, 170),
+    "ROW_LINE": (185, 185, 185),
+    "DARK_GREEN": (140, 220, 150),
+    "DARK_RED": (255, 150, 150),
+    "DARK_BLUE": (150, 190, 255),
+    "DARK_GEAR": (205, 205, 215),
+    "ABOUT_SHADOW": (30, 30, 30),
+}
+
+
+def in_dark_theme(painter):
+    """The painter with the dark theme's colours in place of the light ones while it draws."""
+    def paint(c):
+        saved = {name: globals()[name] for name in DARK_THEME_COLOURS}
+        globals().update(DARK_THEME_COLOURS)
+        try:
+            painter(c)
+        finally:
+            globals().update(saved)
+    return paint
 
 
 def plus(c, cx, cy, arm=4.5, thick=3.0):
@@ -155,7 +185,7 @@ def plus(c, cx, cy, arm=4.5, thick=3.0):
 def list_row(c, x, y, length):
     """One item of a list: a bullet and a line of text."""
     c.rect(x, y - 1, x + 2, y + 1, INK)
-    c.line((x + 4, y), (x + 4 + length, y), (90, 90, 90), 2)
+    c.line((x + 4, y), (x + 4 + length, y), ROW_LINE, 2)
 
 
 def new_btn(c):
@@ -291,7 +321,7 @@ ABOUT_BACK = (244, 242, 236)  # the about box's colour
 def about_picture(c):
     """The about box's picture, 108 x 125: the notepad of the icon, larger, with entries in the
     colours of the first categories, three of them ticked off, and a pencil."""
-    c.rect(17, 17, 97, 121, (210, 206, 196))  # shadow
+    c.rect(17, 17, 97, 121, ABOUT_SHADOW)
     c.rect(12, 12, 92, 116, WHITE, INK, 1.4)
     c.rect(12, 12, 92, 28, BLUE, INK, 1.4)
     for x in (22, 36, 50, 64, 78):
@@ -430,6 +460,15 @@ def main():
         for name, painter in BUTTONS:
             write_picture(os.path.join("toolbar", name + suffix + ".bmp"), draw(16, painter, scale=scale))
         write_picture("about" + suffix + ".bmp", draw(108, about_picture, 125, scale), ABOUT_BACK, ABOUT_BACK)
+        dark = "-dark" + suffix
+        for name, painter in TOOLBAR:
+            write_picture(os.path.join("toolbar", name + dark + ".bmp"),
+                          draw(20, in_dark_theme(painter), scale=scale), face=DARK_FACE)
+        for name, painter in BUTTONS:
+            write_picture(os.path.join("toolbar", name + dark + ".bmp"),
+                          draw(16, in_dark_theme(painter), scale=scale), face=DARK_FACE)
+        write_picture("about" + dark + ".bmp", draw(108, in_dark_theme(about_picture), 125, scale),
+                      DARK_PANEL, DARK_PANEL)
     icons = [draw(16, icon_small, scale=size / 16) if size < 32 else draw(32, lambda c: icon_large(c, 1), scale=size / 32)
              for size in ICON_SIZES]
     with open(os.path.join(HERE, "TyvoTodoList.ico"), "wb") as f:

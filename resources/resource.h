@@ -4,7 +4,8 @@
 #define IDI_MAINICON 1
 
 // Every picture below is also drawn for 125, 150 and 200 % display scale, under its identifier plus
-// 1000, 2000 and 3000 (winui::PictureResource picks the one for a window's DPI).
+// 1000, 2000 and 3000 (winui::PictureResource picks the one for a window's DPI), and for the dark
+// theme under its identifier plus 5000, 6000, 7000 and 8000.
 
 // Toolbar pictures, 20 x 20, magenta (255, 0, 255) marks the transparent pixels.
 #define IDB_NEWBTN 101

@@ -311,10 +311,14 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HDC dc = ::BeginPaint(hwnd, &ps);
         RECT rc;
         ::GetClientRect(hwnd, &rc);
-        ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::FillRect(dc, &rc, ThemeBrush(ThemeRole::Face));
         bool enabled = ::IsWindowEnabled(hwnd);
-        if (st && enabled && (st->pressed || st->hot))
-            ::DrawEdge(dc, &rc, st->pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        if (st && enabled && (st->pressed || st->hot)) {
+            if (CurrentTheme() == core::ThemeKind::Dark) // the system's edges are light
+                ::FrameRect(dc, &rc, ThemeBrush(ThemeRole::Border));
+            else
+                ::DrawEdge(dc, &rc, st->pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        }
         int offset = st && st->pressed ? 1 : 0;
         if (st && st->bitmap) {
             BITMAP bm{};
@@ -336,6 +340,7 @@ LRESULT CALLBACK ToolButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         } else {
             const std::wstring text = ToUtf16(WindowText(hwnd));
             ::SetBkMode(dc, TRANSPARENT);
+            ::SetTextColor(dc, ThemeColor(ThemeRole::FaceText));
             ::SelectObject(dc, DefaultGuiFont(WindowDpi(hwnd)));
             ::OffsetRect(&rc, offset, offset);
             ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc,
@@ -418,6 +423,11 @@ void ToolButton::SetBitmap(HBITMAP bitmap) {
     Invalidate();
 }
 
+void ToolButton::OnThemeChanged() {
+    if (resource_)
+        if (HBITMAP picture = LoadPicture(resource_, Dpi())) SetBitmap(picture);
+}
+
 void ToolButton::SetDpi(int dpi) {
     if (dpi == Dpi()) return;
     Control::SetDpi(dpi);
@@ -490,19 +500,25 @@ bool Button::OnReflectCommand(int code) {
 LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
     auto* self = static_cast<Panel*>(Control::FromHandle(hwnd));
-    if (self && self->brush_) {
+    // A panel of the face colour is the system's own (its class background), except in the dark
+    // theme; any other is painted in its colour.
+    if (self && (self->background_ != ThemeRole::Face || CurrentTheme() == core::ThemeKind::Dark)) {
+        const ThemeRole back = self->background_;
         if (msg == WM_ERASEBKGND) {
             RECT rc;
             ::GetClientRect(hwnd, &rc);
-            ::FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_);
+            ::FillRect(reinterpret_cast<HDC>(wp), &rc, ThemeBrush(back));
             return 1;
         }
         if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
             HDC dc = reinterpret_cast<HDC>(wp);
-            ::SetBkColor(dc, self->color_);
-            ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-            return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, self->brush_));
+            ::SetBkColor(dc, ThemeColor(back));
+            ::SetTextColor(dc, ThemeColor(back == ThemeRole::Panel ? ThemeRole::PanelText
+                                                                   : ThemeRole::FaceText));
+            return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, ThemeBrush(back)));
         }
+        if (HBRUSH brush = ThemedControlColor(msg, reinterpret_cast<HDC>(wp), back))
+            return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, brush));
     }
     if (IsCtlColorMessage(msg)) {
         auto brush = reinterpret_cast<HBRUSH>(::DefWindowProcW(hwnd, msg, wp, lp));
@@ -521,14 +537,9 @@ LRESULT CALLBACK Panel::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-Panel::~Panel() {
-    if (brush_) ::DeleteObject(brush_);
-}
-
 void Panel::Create(HWND parent, const PanelParams& p) {
     RegisterWindowClass(kPanelClass, PanelProc);
-    color_ = p.color;
-    if (color_ != CLR_INVALID) brush_ = ::CreateSolidBrush(color_);
+    background_ = p.background;
     CreateControl(kPanelClass, WS_CLIPCHILDREN | (p.visible ? WS_VISIBLE : 0),
                   (p.lowered ? WS_EX_STATICEDGE : 0) | (p.controlParent ? WS_EX_CONTROLPARENT : 0),
                   parent, p.bounds);
@@ -698,6 +709,10 @@ SIZE Image::PictureSize() const {
     BITMAP bm{};
     if (!bitmap_ || !::GetObjectW(bitmap_, sizeof bm, &bm)) return {0, 0};
     return {bm.bmWidth, bm.bmHeight};
+}
+
+void Image::OnThemeChanged() {
+    Load();
 }
 
 void Image::SetDpi(int dpi) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "winui/Common.h"
+#include "winui/Theme.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,8 @@ public:
         (void)dc;
         return parentBrush;
     }
+    // The theme in force changed (winui/Theme.h); the window is painted again after.
+    virtual void OnThemeChanged() {}
 
 protected:
     // Creates the window and attaches it to this wrapper.
@@ -164,7 +167,8 @@ public:
     SIZE PictureSize() const;
     std::function<void()> OnClick;
     bool OnReflectCommand(int code) override;
-    void SetDpi(int dpi) override; // the picture drawn for the new DPI
+    void SetDpi(int dpi) override;  // the picture drawn for the new DPI
+    void OnThemeChanged() override; // the picture drawn for the theme
 
 private:
     void SetBitmap(HBITMAP bitmap);
@@ -189,9 +193,9 @@ public:
 struct PanelParams {
     Rect bounds{0, 0, 100, 30};
     bool visible = true;
-    COLORREF color = CLR_INVALID; // background; CLR_INVALID is the button face
-    bool lowered = false;         // a sunken edge
-    bool controlParent = false;   // Tab and the arrow keys go into its controls (dialogs)
+    ThemeRole background = ThemeRole::Face; // from the theme in force
+    bool lowered = false;                   // a sunken edge
+    bool controlParent = false;             // Tab and the arrow keys go into its controls (dialogs)
 };
 
 // A plain child window that holds controls (the toolbar, a dialog page); reflects their
@@ -199,7 +203,6 @@ struct PanelParams {
 // AddButton and AddSeparator place items left to right.
 class Panel : public Control {
 public:
-    ~Panel() override;
     void Create(HWND parent, const PanelParams& params = {});
     ToolButton& AddButton(ToolButtonParams params); // params.bounds.left/top are ignored
     void AddSeparator(int width = 8);               // a thin vertical line
@@ -210,8 +213,7 @@ private:
     std::vector<std::unique_ptr<ToolButton>> buttons_;
     std::vector<HWND> separators_;
     int nextLeft_ = 0;
-    COLORREF color_ = CLR_INVALID;
-    HBRUSH brush_ = nullptr;
+    ThemeRole background_ = ThemeRole::Face;
 };
 
 // Static text. Its parent colours it (WM_CTLCOLORSTATIC) with TextColor when one is set.
@@ -260,6 +262,7 @@ public:
     void SetDpi(int dpi) override;
     // What the picture shows, as assistive technology names it (a graphic).
     void SetAccessibleName(const std::string& name);
+    void OnThemeChanged() override;
 
 private:
     void Load();

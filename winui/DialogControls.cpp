@@ -307,6 +307,10 @@ void BitButton::LoadPicture() {
     Invalidate();
 }
 
+void BitButton::OnThemeChanged() {
+    LoadPicture();
+}
+
 void BitButton::SetDpi(int dpi) {
     if (dpi == Dpi()) return;
     Button::SetDpi(dpi);
@@ -322,7 +326,11 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
     RECT r = dis.rcItem;
     const bool pressed = (dis.itemState & ODS_SELECTED) != 0;
     const bool disabled = (dis.itemState & ODS_DISABLED) != 0;
-    if (HTHEME theme = uxtheme::OpenThemeData(Handle(), L"BUTTON")) {
+    if (CurrentTheme() == core::ThemeKind::Dark) {
+        // The system draws push buttons light: a face of the theme with a frame.
+        ::FillRect(dc, &r, ThemeBrush(pressed ? ThemeRole::Border : ThemeRole::Face));
+        ::FrameRect(dc, &r, ThemeBrush(ThemeRole::Border));
+    } else if (HTHEME theme = uxtheme::OpenThemeData(Handle(), L"BUTTON")) {
         int state = disabled ? PBS_DISABLED : pressed ? PBS_PRESSED : PBS_NORMAL;
         uxtheme::DrawThemeParentBackground(Handle(), dc, &r);
         uxtheme::DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &r, nullptr);
@@ -353,7 +361,7 @@ bool BitButton::OnReflectDrawItem(const DRAWITEMSTRUCT& dis) {
     }
     RECT textRect{x + picture_.cx + gap_, r.top, r.right - 2, r.bottom};
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    ::SetTextColor(dc, ThemeColor(disabled ? ThemeRole::GrayText : ThemeRole::FaceText));
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (dis.itemState & ODS_FOCUS) {
@@ -467,7 +475,7 @@ Panel& PageControl::AddPage() {
     PanelParams p;
     p.bounds = {0, 0, client.right, client.bottom};
     p.visible = false;
-    p.color = params_.color;
+    p.background = params_.background;
     p.controlParent = true;
     pages_.push_back(std::make_unique<Panel>());
     pages_.back()->Create(Handle(), p);

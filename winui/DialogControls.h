@@ -114,6 +114,7 @@ public:
     SIZE PictureSize() const { return picture_; }
     bool OnReflectDrawItem(const DRAWITEMSTRUCT& dis) override;
     void SetDpi(int dpi) override;
+    void OnThemeChanged() override; // the picture drawn for the theme
 
 private:
     void LoadPicture();

@@ -1,5 +1,7 @@
 #include "winui/Dialogs.h"
 
+#include "winui/Theme.h"
+
 #include "winui/Application.h"
 #include "winui/DialogTemplate.h"
 #include "winui/Utf16.h"
@@ -382,6 +384,7 @@ void CenterOnOwner(HWND dlg) {
 
 INT_PTR CALLBACK InputProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     auto* st = reinterpret_cast<InputState*>(::GetWindowLongPtrW(dlg, DWLP_USER));
+    if (INT_PTR themed = 0; ThemedDialogMessage(msg, wp, lp, themed)) return themed;
     switch (msg) {
     case WM_INITDIALOG: {
         ::SetWindowLongPtrW(dlg, DWLP_USER, lp);
@@ -397,6 +400,7 @@ INT_PTR CALLBACK InputProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         ::SetWindowTextW(edit, ToUtf16(st->text).c_str());
         FitPrompt(dlg, st->prompt);
         CenterOnOwner(dlg);
+        ApplyThemeToWindow(dlg);
         ::SendMessageW(edit, EM_SETSEL, 0, -1);
         ::SetFocus(edit);
         return FALSE; // the focus is set

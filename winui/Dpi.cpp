@@ -1,5 +1,7 @@
 #include "winui/Dpi.h"
 
+#include "winui/Theme.h"
+
 #include "winui/Application.h"
 #include "winui/Form.h"
 
@@ -104,16 +106,17 @@ int PictureDpi(int dpi) {
     return best;
 }
 
-int PictureResource(int baseId, int dpi) {
+int PictureResource(int baseId, int dpi, bool dark) {
+    const int darkOffset = dark ? kDarkPictureOffset : 0;
     switch (PictureDpi(dpi)) {
     case 120:
-        return baseId + 1000;
+        return baseId + darkOffset + 1000;
     case 144:
-        return baseId + 2000;
+        return baseId + darkOffset + 2000;
     case 192:
-        return baseId + 3000;
+        return baseId + darkOffset + 3000;
     default:
-        return baseId;
+        return baseId + darkOffset;
     }
 }
 
@@ -124,6 +127,10 @@ HBITMAP LoadPicture(const wchar_t* resource, int dpi) {
     };
     if (!IS_INTRESOURCE(resource)) return load(resource);
     const int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(resource));
+    if (CurrentTheme() == core::ThemeKind::Dark) {
+        if (HBITMAP dark = load(MAKEINTRESOURCEW(PictureResource(id, dpi, true)))) return dark;
+        if (HBITMAP dark = load(MAKEINTRESOURCEW(id + kDarkPictureOffset))) return dark;
+    }
     if (HBITMAP scaled = load(MAKEINTRESOURCEW(PictureResource(id, dpi)))) return scaled;
     return load(resource);
 }

@@ -44,11 +44,14 @@ HFONT DefaultGuiFont(int dpi);
 // 192; halfway goes to the larger).
 int PictureDpi(int dpi);
 // The resource identifier of a picture drawn at PictureDpi(dpi): pictures of one kind are
-// numbered base, base + 1000 (125 %), base + 2000 (150 %) and base + 3000 (200 %).
-int PictureResource(int baseId, int dpi);
+// numbered base, base + 1000 (125 %), base + 2000 (150 %) and base + 3000 (200 %). Those drawn for
+// the dark theme are numbered the same from base + kDarkPictureOffset.
+inline constexpr int kDarkPictureOffset = 5000;
+int PictureResource(int baseId, int dpi, bool dark = false);
 
 // A BITMAP resource of the program as drawn for dpi: for a numbered resource the picture of
-// PictureResource (the 100 % one where that is missing), else the named one. nullptr when missing.
+// PictureResource (the 100 % one where that is missing; in the dark theme the dark picture where
+// there is one), else the named one. nullptr when missing.
 HBITMAP LoadPicture(const wchar_t* resource, int dpi);
 
 // The icon at the size the system shows small icons at dpi (16 at 96 DPI): LoadImage from the

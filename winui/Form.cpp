@@ -6,6 +6,7 @@
 #include "winui/Control.h"
 #include "winui/Dpi.h"
 #include "winui/Menu.h"
+#include "winui/Theme.h"
 #include "winui/Utf16.h"
 
 #include <algorithm>
@@ -100,6 +101,24 @@ void Form::Create(const FormParams& p) {
     }
 }
 
+namespace {
+
+BOOL CALLBACK TellControl(HWND child, LPARAM) {
+    if (Control* c = Control::FromHandle(child)) c->OnThemeChanged();
+    return TRUE;
+}
+
+} // namespace
+
+void Form::ThemeChanged() {
+    if (!hwnd_) return;
+    ApplyThemeToWindow(hwnd_);
+    ::EnumChildWindows(hwnd_, TellControl, 0);
+    OnThemeChanged();
+    ::RedrawWindow(hwnd_, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 Form* Form::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
     wchar_t cls[32] = {};
@@ -161,9 +180,23 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX: {
-        auto brush = reinterpret_cast<HBRUSH>(DefaultProc(msg, wp, lp));
+        HBRUSH brush = ThemedControlColor(msg, reinterpret_cast<HDC>(wp));
+        if (!brush) brush = reinterpret_cast<HBRUSH>(DefaultProc(msg, wp, lp));
         return reinterpret_cast<LRESULT>(ReflectColor(wp, lp, brush));
     }
+    case WM_ERASEBKGND:
+        if (CurrentTheme() == core::ThemeKind::Dark) {
+            RECT rc;
+            ::GetClientRect(hwnd_, &rc);
+            ::FillRect(reinterpret_cast<HDC>(wp), &rc, ThemeBrush(ThemeRole::Face));
+            return 1;
+        }
+        break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // The app mode ("ImmersiveColorSet") or a contrast theme switched on or off.
+        NoteSettingChange(msg, wp, lp);
+        break;
     case WM_CONTEXTMENU:
         if (Control* c = Control::FromHandle(reinterpret_cast<HWND>(wp)); c && c->ContextMenu()) {
             POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};

@@ -97,6 +97,11 @@ public:
     // 3. OnKeyPreview when key preview is on. Returns true when the key was consumed.
     bool DispatchKey(UINT& key, unsigned mods);
 
+    // The theme in force changed (winui/Theme.h): the title bar and the controls' system parts
+    // follow it, every control wrapper hears of it (Control::OnThemeChanged), then the form
+    // (OnThemeChanged), and everything is painted again.
+    void ThemeChanged();
+
 protected:
     // The window procedure of this form. The default routes to the handlers below and calls
     // DefaultProc for everything they leave alone. Override to take messages first.
@@ -136,6 +141,8 @@ protected:
     virtual void OnShortCut(UINT key, bool& handled) { (void)key, (void)handled; }
     // Key preview: sees keys the hook and menus left; set key to 0 to consume it.
     virtual void OnKeyPreview(UINT& key, unsigned mods) { (void)key, (void)mods; }
+    // The theme changed: colours the form set on its controls are set again from the theme.
+    virtual void OnThemeChanged() {}
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -1,5 +1,7 @@
 #include "winui/PrintProgress.h"
 
+#include "winui/Theme.h"
+
 #include "winui/Application.h"
 #include "winui/DialogTemplate.h"
 #include "winui/Utf16.h"
@@ -143,8 +145,10 @@ bool PrintProgress::KeepGoing() {
 INT_PTR CALLBACK PrintProgress::DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
         ::SetWindowLongPtrW(dlg, DWLP_USER, lp);
+        ApplyThemeToWindow(dlg);
         return TRUE;
     }
+    if (INT_PTR themed = 0; ThemedDialogMessage(msg, wp, lp, themed)) return themed;
     auto* self = reinterpret_cast<PrintProgress*>(::GetWindowLongPtrW(dlg, DWLP_USER));
     if (self && msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
         // (The close box and Escape come as IDCANCEL too.)

@@ -820,6 +820,10 @@ COLORREF TreeView::BackColor() const {
     return c == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_WINDOW) : c;
 }
 
+void TreeView::SetTextColor(COLORREF color) {
+    ::SendMessageW(Handle(), TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(color));
+}
+
 void TreeView::SetBackColor(COLORREF color) {
     ::SendMessageW(Handle(), TVM_SETBKCOLOR, 0, static_cast<LPARAM>(color));
 }

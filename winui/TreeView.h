@@ -120,6 +120,8 @@ public:
     // The font and the indent at the new DPI.
     void SetDpi(int dpi) override;
     COLORREF BackColor() const;
+    // The colour of the text the control draws itself (CLR_DEFAULT: the system's).
+    void SetTextColor(COLORREF color);
     void SetBackColor(COLORREF color);
     core::Node TopItem() const; // the first visible item
     void SetTopItem(core::Node n);

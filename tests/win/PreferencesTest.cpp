@@ -594,6 +594,7 @@ TEST_F(PreferencesTest, SavedFileLoadsBackUnchanged) {
     store.SetString("NewItemText", "Walk the dog");
     store.SetString("Strikethrough5", "1");
     PreferencesDialog& d = Activated();
+    d.ThemeBox.SetItemIndex(2); // Dark
     const core::PrefsValues shown = d.DialogValues();
     dialogs.AnswerSave(dir + "Mine");
     d.SavePrefsClick();
@@ -607,9 +608,11 @@ TEST_F(PreferencesTest, SavedFileLoadsBackUnchanged) {
     std::string text = ReadBytes(dir + "Mine.tyf");
     EXPECT_EQ(text.substr(0, 38), "[TyvoTodoList]\r\nFontName=MS Sans Serif");
     EXPECT_NE(text.find("\r\nNewItemText=Walk the dog\r\n"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 76);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 77);
+    EXPECT_EQ(text.substr(text.size() - 9), "Theme=2\r\n") << "the theme comes last";
 
     d.EditDefaultNew.SetText("changed");
+    d.ThemeBox.SetItemIndex(0);
     dialogs.AnswerOpen(dir + "Mine.tyf");
     d.LoadPrefsClick();
     EXPECT_EQ(dialogs.Asked().back().file.title, "Open Preferenecs File");
