@@ -1,4 +1,5 @@
-// Any preferences file: the input as lines "key=value" (a key byte below 75 names a real key).
+// Any preferences file: the input as lines "key=value" (a first byte below the number of keys
+// names a real key).
 // Reading either succeeds or stops with the malformed-colour error; whatever was read writes and
 // reads back the same. Every value also goes through ParsePrefsInteger and is checked against a
 // plain reference parser.
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     core::MemoryProfile copy;
     core::WritePrefs(copy, read);
-    if (copy.Writes.size() != 75) Fail("a write of the preferences is not 75 keys");
+    if (copy.Writes.size() != core::PrefsKeys().size())
+        Fail("a write of the preferences is not one write per key");
     core::PrefsValues again;
     core::ReadPrefs(copy, again);
     if (again != read) Fail("written preferences read back differently");
