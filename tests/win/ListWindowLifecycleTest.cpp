@@ -219,10 +219,11 @@ TEST_F(ListWindowTest, CloseWithAnEmptyListWritesNoFileAndTopItemMinusOne) {
     EXPECT_EQ(store.ReadInteger("TopItem", 0), -1);
     EXPECT_EQ(store.ReadString("Name1", ""), "Urgent");
     EXPECT_EQ(store.ReadString("CurrentFile", "x"), dir + "Default.tyl");
-    // The writing order ends with the categories.
-    ASSERT_FALSE(store.Writes.empty());
+    // The writing order ends with the categories, then the theme (which older versions ignore).
+    ASSERT_GE(store.Writes.size(), 2u);
     EXPECT_EQ(store.Writes.front(), "FontName");
-    EXPECT_EQ(store.Writes.back(), "Strikethrough9");
+    EXPECT_EQ(store.Writes[store.Writes.size() - 2], "Strikethrough9");
+    EXPECT_EQ(store.Writes.back(), "Theme");
 }
 
 TEST_F(ListWindowTest, CloseWithItemsSavesTheListByteForByte) {
