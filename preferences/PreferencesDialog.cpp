@@ -217,9 +217,13 @@ void PreferencesDialog::NameControls() {
                                                    .name = [i] { return kPageNames[i]; }});
     // Every field by the label above it.
     const std::pair<winui::Control*, winui::Label*> fields[] = {
-        {&HotKeyField, &ShortcutLabel},       {&CBAutoSave, &AutoSaveLabel},
-        {&CategoryBox, &SelectCategoryLabel}, {&EditCatName, &EditNameLabel},
-        {&EditDefaultNew, &DefaultTextLabel}, {&NewItemCategoryBox, &DefaultCategoryLabel},
+        {&HotKeyField, &ShortcutLabel},
+        {&CBAutoSave, &AutoSaveLabel},
+        {&CategoryBox, &SelectCategoryLabel},
+        {&EditCatName, &EditNameLabel},
+        {&EditDefaultNew, &DefaultTextLabel},
+        {&NewItemCategoryBox, &DefaultCategoryLabel},
+        {&ThemeBox, &ThemeLabel},
     };
     for (const auto& [field, label] : fields) {
         winui::AccessibleInfo info = winui::StandardAccessibleInfo(field->Handle());

@@ -299,6 +299,8 @@ TEST_F(AccessibilityTest, EveryShownControlHasItsRoleAndName) {
             {d.BackColorButton.Handle(), ROLE_SYSTEM_PUSHBUTTON, "Select Color..."},
             {d.AllBackgroundsButton.Handle(), ROLE_SYSTEM_PUSHBUTTON,
              "Change background color of all categories..."},
+            {d.ThemeLabel.Handle(), ROLE_SYSTEM_STATICTEXT, "Theme"},
+            {d.ThemeBox.Handle(), ROLE_SYSTEM_COMBOBOX, "Theme"},
         },
         {
             {d.CategoriesHeading.Handle(), ROLE_SYSTEM_STATICTEXT, "Item Categories"},
@@ -306,6 +308,7 @@ TEST_F(AccessibilityTest, EveryShownControlHasItsRoleAndName) {
             {d.CategoryBox.Handle(), ROLE_SYSTEM_COMBOBOX, "Select category to edit"},
             {d.EditNameLabel.Handle(), ROLE_SYSTEM_STATICTEXT, "Edit Name"},
             {d.EditCatName.Handle(), ROLE_SYSTEM_TEXT, "Edit Name"},
+            {d.ContrastLabel.Handle(), ROLE_SYSTEM_STATICTEXT, "Contrast 21.0:1"},
             {d.CategoryFontColorButton.Handle(), ROLE_SYSTEM_PUSHBUTTON, "Font Color..."},
             {d.CategoryBackColorButton.Handle(), ROLE_SYSTEM_PUSHBUTTON, "Background Color..."},
             {d.BoldBox.Handle(), ROLE_SYSTEM_CHECKBUTTON, "Bold"},
@@ -545,7 +548,8 @@ TEST_F(AccessibilityTest, TabOrderFollowsTheReadingOrderAndCyclesBack) {
     const std::vector<std::vector<HWND>> pages = {
         {d.HotKeyField.Handle(), d.CheckBoxAutoRun.Handle(), d.CheckBoxEscape.Handle(),
          d.CBAutoSave.Handle()},
-        {d.SelectFontButton.Handle(), d.BackColorButton.Handle(), d.AllBackgroundsButton.Handle()},
+        {d.SelectFontButton.Handle(), d.BackColorButton.Handle(), d.AllBackgroundsButton.Handle(),
+         d.ThemeBox.Handle()},
         {d.CategoryBox.Handle(), d.EditCatName.Handle(), d.CategoryFontColorButton.Handle(),
          d.CategoryBackColorButton.Handle(), d.BoldBox.Handle(), d.ItalicBox.Handle(),
          d.UnderlineBox.Handle(), d.StrikethroughBox.Handle()},

@@ -790,7 +790,7 @@ TEST_F(PreferencesTest, NamesOutsideTheCodePageMakeTheFileUtf16AndLoadBackWhole)
         }
         EXPECT_NE(text.find("\r\nName2=" + c.name2 + "\r\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\r\nName3=" + c.name3 + "\r\n"), std::string::npos) << text;
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 78);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 79); // the theme's line too
 
         d.WorkCats[2].Name = d.WorkCats[3].Name = "changed";
         dialogs.AnswerOpen(name);
