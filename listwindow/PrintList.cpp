@@ -244,8 +244,10 @@ void ListWindow::PrintListClick() {
     looks.reserve(items.capacity());
     for (core::Node n = Tree.First(); n; n = Tree.Next(n)) {
         core::PrintedItem item{Tree.Level(n), Tree.Text(n), 0};
-        PrintedLook look{::GetSysColor(COLOR_WINDOWTEXT), 0, false};
-        // An item without a valid category is printed as the tree draws it: in its own colours.
+        // An item without a valid category is printed as the light tree draws it, in black: the
+        // paper is white whatever theme the screen is in (a contrast theme's window text may be
+        // white).
+        PrintedLook look{RGB(0, 0, 0), 0, false};
         const core::TItemRec* rec = Tree.Record(n);
         if (rec && core::ValidCategory(rec->Category)) {
             const core::TCatRec& cat = Settings.Categories[static_cast<size_t>(rec->Category)];

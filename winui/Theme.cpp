@@ -24,7 +24,6 @@ struct State {
     core::ThemePreference preference = core::ThemePreference::System;
     ThemeKind kind = ThemeKind::Light;
     bool read = false; // Windows' settings read at least once
-    unsigned generation = 0;
     std::array<HBRUSH, 16> brushes{};
 };
 
@@ -65,7 +64,6 @@ BOOL CALLBACK TellWindow(HWND hwnd, LPARAM) {
 
 void TellEveryWindow() {
     DropBrushes();
-    ++S().generation;
     ::EnumThreadWindows(::GetCurrentThreadId(), TellWindow, 0);
 }
 
@@ -262,10 +260,6 @@ bool RefreshTheme(bool contrastColorsChanged) {
         return false;
     TellEveryWindow();
     return true;
-}
-
-unsigned ThemeGeneration() {
-    return S().generation;
 }
 
 COLORREF ThemeColor(ThemeRole role) {

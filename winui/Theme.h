@@ -35,8 +35,6 @@ void SetThemePreference(core::ThemePreference preference);
 // contrast colours may have (contrastColorsChanged, on WM_SYSCOLORCHANGE in a contrast theme),
 // every window of the thread is told (Form::ThemeChanged). Returns whether it was told.
 bool RefreshTheme(bool contrastColorsChanged = false);
-// Counts the changes the windows were told of, so a window can tell its cache is stale.
-unsigned ThemeGeneration();
 
 // The colours the windows draw with, by what they are for. The light theme gives exactly the
 // colours the windows had before themes; a contrast theme gives system colours only.

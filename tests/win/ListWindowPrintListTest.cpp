@@ -225,6 +225,53 @@ TEST_F(PrintListTest, EveryItemPrintsOnceInOrderIndentedByLevelWithHeaderAndFoot
 }
 
 // A range of pages prints only those pages; copies uncollated print each page twice in turn.
+// Paper is white whatever the screen shows: an item without a category prints in black even when
+// the screen's window text is white (a contrast theme), the same page as with the usual colours.
+TEST_F(PrintListTest, ItemsWithoutACategoryPrintBlackWhateverTheScreensColours) {
+    if (!HavePrinter()) GTEST_SKIP() << "no PDF printer: scripts/test.sh starts one for the tests";
+    std::vector<Item> items;
+    for (int i = 0; i < 30; ++i)
+        items.push_back({0, Mark(i) + " with a few words after it", 0});
+    auto darkPixelsPrinted = [&] {
+        ListWindow& f = MakeNamed(items);
+        // (A list file's invalid categories are mended as it is read: the items lose theirs here.)
+        for (core::Node n = f.Tree.First(); n; n = f.Tree.Next(n)) {
+            auto rec = std::make_unique<core::TItemRec>();
+            rec->Category = 0;
+            f.Tree.SetRecord(n, std::move(rec));
+        }
+        dialogs.AnswerPrint(Choice(printer));
+        f.PrintListMenu->Click();
+        const std::string pdf = WaitForPdf(pdfDir, token);
+        EXPECT_FALSE(pdf.empty()) << "no PDF for " << token;
+        if (pdf.empty()) return 0;
+        const std::optional<Page> page = RenderPdfPage(pdf, 1, 100);
+        winui::RemoveFile(FromUnix(pdf));
+        form.reset();
+        if (!page) return 0;
+        int dark = 0;
+        for (int y = 0; y < page->height; ++y)
+            for (int x = 0; x < page->width; ++x) {
+                const COLORREF c = page->At(x, y);
+                dark += GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160;
+            }
+        return dark;
+    };
+    const int usual = darkPixelsPrinted();
+    // The screen's window text white for the second print, as it was again at the end.
+    struct ScreenText {
+        const int element = COLOR_WINDOWTEXT;
+        const COLORREF was = ::GetSysColor(COLOR_WINDOWTEXT);
+        ~ScreenText() { ::SetSysColors(1, &element, &was); }
+    } screenText;
+    const COLORREF white = RGB(255, 255, 255);
+    ASSERT_TRUE(::SetSysColors(1, &screenText.element, &white));
+    ASSERT_EQ(::GetSysColor(COLOR_WINDOWTEXT), white);
+    const int whiteOnScreen = darkPixelsPrinted();
+    ASSERT_GT(usual, 0);
+    EXPECT_NEAR(whiteOnScreen, usual, usual / 50) << "the items' text left the page";
+}
+
 TEST_F(PrintListTest, ARangeOfPagesPrintsThosePagesAsManyTimesAsCopiesAsked) {
     if (!HavePrinter()) GTEST_SKIP() << "no PDF printer: scripts/test.sh starts one for the tests";
     ListWindow& f = MakeNamed(LongList(300));
