@@ -6,7 +6,10 @@
 
 #include "listwindow/AboutBox.h"
 #include "preferences/PreferencesDialog.h"
+#include "winui/Dialogs.h"
+#include "winui/PrintProgress.h"
 #include "winui/Theme.h"
+#include "winui/Timer.h"
 
 #include <algorithm>
 #include <map>
@@ -399,6 +402,43 @@ TEST_F(ThemeTest, AboutBoxIsDarkAndLightAgain) {
     EXPECT_EQ(dark.MostCommon(), Ref(core::dark::kPanel));
     EXPECT_EQ(dark.Count(lightPanel), 0) << "the picture drawn on the dark panel too";
     EXPECT_EQ(system.TitleBar(about->Handle()), std::optional<bool>(true));
+}
+
+// The small windows the list window opens: the Find box (the real input box, in its own loop) and
+// the print progress window are dark in the dark theme, with dark title bars, and light otherwise.
+TEST_F(ThemeTest, FindBoxAndPrintProgressFollowTheTheme) {
+    ListWindow& f = MakeShown();
+    auto isDark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96; };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        winui::SetThemePreference(dark ? core::ThemePreference::Dark
+                                       : core::ThemePreference::Light);
+        {
+            winui::PrintProgress progress(f.Handle(), "Printing", "Sample", 0);
+            ASSERT_NE(progress.Handle(), nullptr);
+            Pump();
+            EXPECT_EQ(isDark(Shot(progress.Handle()).MostCommon()), dark);
+            if (dark) EXPECT_EQ(system.TitleBar(progress.Handle()), std::optional<bool>(true));
+        }
+        bool seen = false;
+        winui::Timer timer;
+        timer.SetInterval(20);
+        timer.OnTimer = [&] {
+            HWND box = ::FindWindowW(L"#32770", L"Find");
+            if (seen || !box || !::IsWindowVisible(box)) return;
+            seen = true;
+            EXPECT_EQ(isDark(Shot(box).MostCommon()), dark) << "the box";
+            HWND edit = ::FindWindowExW(box, nullptr, L"Edit", nullptr);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(isDark(Shot(edit).MostCommon()), dark) << "its field";
+            ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        };
+        timer.SetEnabled(true);
+        winui::WindowsDialogs real;
+        real.InputBox("Find", "Find what:", "", 100);
+        timer.SetEnabled(false);
+        EXPECT_TRUE(seen) << "the Find box never showed";
+    }
 }
 
 TEST_F(ThemeTest, TheStoredPreferenceIsReadWithTheOtherSettings) {
