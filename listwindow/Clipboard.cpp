@@ -30,10 +30,15 @@ void ListWindow::PasteItemClick() {
     core::Node target = Tree.Selected();
     if (CutIndex >= 0) {
         const int cut = CutIndex;
-        // The snapshot clears the marks and uses the cut up, also when nothing moves.
-        History.TakeSnapshot();
-        if (cut < Tree.Count() && core::PasteCut(Tree, Tree.NodeAt(cut), target))
-            Tree.EnsureVisible(Tree.Selected());
+        bool moved = false;
+        {
+            // The marks go and the branch moves in one change of the control.
+            core::UpdateGuard update(Tree);
+            // The snapshot clears the marks and uses the cut up, also when nothing moves.
+            History.TakeSnapshot();
+            moved = cut < Tree.Count() && core::PasteCut(Tree, Tree.NodeAt(cut), target);
+        }
+        if (moved) Tree.EnsureVisible(Tree.Selected());
     } else if (CopyIndex >= 0) {
         // The copy stays pending. Without a selected item (an empty list) the new item goes last
         // at the top level.

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace winui {
@@ -28,8 +30,16 @@ struct Link {
     std::unique_ptr<AccessibleSource> source;
 };
 
-constexpr UINT_PTR kSubclassId = 0x7A11;             // the accessibility subclass of a window
-const wchar_t kLinkProp[] = L"winui.AccessibleLink"; // the subclass's Link, while it is there
+// A window answered for: its source and the window procedure ours replaced. The window procedure
+// is replaced directly rather than through comctl32's subclassing, which looks the subclass up
+// in a window property at every message: under Wine each lookup is a round trip to the server,
+// and the tree view, told of thousands of items, would pay it for every one. The hooks are
+// found by window in a table of the thread's own (a window's procedure runs on its thread).
+struct Hook {
+    WNDPROC previous = nullptr;
+    std::shared_ptr<Link> link;
+};
+thread_local std::unordered_map<HWND, std::unique_ptr<Hook>> hooks;
 
 BSTR NewBstr(const std::string& text) {
     const std::wstring wide = ToUtf16(text);
@@ -346,11 +356,12 @@ private:
     IAccessible* system_;
 };
 
-LRESULT CALLBACK AccessibleSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                        DWORD_PTR data) {
-    auto* holder = reinterpret_cast<std::shared_ptr<Link>*>(data);
+LRESULT CALLBACK AccessibleWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto found = hooks.find(hwnd);
+    if (found == hooks.end()) return ::DefWindowProcW(hwnd, msg, wp, lp);
+    Hook& hook = *found->second;
     if (msg == WM_GETOBJECT && static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT &&
-        (*holder)->source) {
+        hook.link->source) {
         auto lresult = lresultFromObject.Get();
         // The answer is the object marshalled for the asking process, which takes COM on this
         // thread: a window's thread is a single-threaded apartment, started here at the first
@@ -363,38 +374,39 @@ LRESULT CALLBACK AccessibleSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
             void* made = nullptr;
             if (SUCCEEDED(createStdAccessibleObject(hwnd, OBJID_CLIENT, kIidAccessible, &made)))
                 system = static_cast<IAccessible*>(made);
-            auto* object = new AccessibleObject(*holder, system);
+            auto* object = new AccessibleObject(hook.link, system);
             const LRESULT result = lresult(kIidAccessible, wp, static_cast<IAccessible*>(object));
             object->Release();
             if (result > 0) return result;
         }
     }
+    const WNDPROC previous = hook.previous;
     if (msg == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(hwnd, AccessibleSubclassProc, id);
-        ::RemovePropW(hwnd, kLinkProp);
-        (*holder)->source.reset();
-        delete holder;
+        // The window goes: objects handed out answer that it is no longer connected. The
+        // procedure stays ours until the window is gone; later messages go straight on.
+        hook.link->source.reset();
+        hooks.erase(found);
     }
-    return ::DefSubclassProc(hwnd, msg, wp, lp);
+    return ::CallWindowProcW(previous, hwnd, msg, wp, lp);
 }
 
 } // namespace
 
 void SetAccessible(HWND hwnd, std::unique_ptr<AccessibleSource> source) {
     if (!hwnd || !source) return;
-    if (auto* old = static_cast<std::shared_ptr<Link>*>(::GetPropW(hwnd, kLinkProp))) {
-        (*old)->source = std::move(source);
+    if (auto found = hooks.find(hwnd); found != hooks.end()) {
+        found->second->link->source = std::move(source);
         return;
     }
-    auto link = std::make_shared<Link>();
-    link->hwnd = hwnd;
-    link->source = std::move(source);
-    auto* holder = new std::shared_ptr<Link>(std::move(link));
-    if (!::SetWindowSubclass(hwnd, AccessibleSubclassProc, kSubclassId,
-                             reinterpret_cast<DWORD_PTR>(holder)))
-        delete holder;
-    else
-        ::SetPropW(hwnd, kLinkProp, holder);
+    auto hook = std::make_unique<Hook>();
+    hook->link = std::make_shared<Link>();
+    hook->link->hwnd = hwnd;
+    hook->link->source = std::move(source);
+    Hook* h = hook.get();
+    hooks.emplace(hwnd, std::move(hook));
+    h->previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AccessibleWindowProc)));
+    if (!h->previous) hooks.erase(hwnd); // not a window of this thread
 }
 
 namespace {

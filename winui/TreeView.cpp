@@ -26,9 +26,18 @@ template <class Fn, class... Args> void Fire(const Fn& fn, Args&&... args) {
 // many levels, so that no delete runs out of stack.
 constexpr int kDeleteDepth = 1000;
 
-// Each shown item that expands or collapses makes the control lay out every shown row again;
-// above this many such changes at once, the control is filled afresh instead.
+// Each change of a shown item (its text, cut mark, expanded state) makes the control lay out every
+// shown row again; above this many such changes at once, the control is filled afresh instead.
 constexpr size_t kRefillChanges = 64;
+
+// Assistive technology is told of each changed item up to this many in one operation; above it,
+// once that the tree's items changed (a cut of a branch, a whole list restored).
+constexpr size_t kAccessibleEachUpTo = 16;
+
+// What assistive technology is to learn of an item (Item::accessible).
+constexpr uint8_t kAccessibleName = 1;
+constexpr uint8_t kAccessibleDescription = 2;
+constexpr uint8_t kAccessibleState = 4;
 } // namespace
 
 struct TreeView::Item {
@@ -46,6 +55,7 @@ struct TreeView::Item {
     bool shownCut = false;
     bool textChanged = false; // the control shows an older text
     bool queued = false;      // in changed_
+    uint8_t accessible = 0;   // changes assistive technology is to learn of (in accessible_)
 };
 
 TreeView::TreeView() = default;
@@ -154,6 +164,7 @@ void TreeView::Create(HWND parent, const TreeViewParams& p) {
 }
 
 LRESULT TreeView::Send(UINT msg, WPARAM wp, LPARAM lp) const {
+    ++traffic_.messages;
     ++ownMessages_;
     LRESULT r = ::SendMessageW(Handle(), msg, wp, lp);
     --ownMessages_;
@@ -295,8 +306,8 @@ void TreeView::SetText(Node n, const std::string& text) {
         item->textChanged = true;
         Queue(item);
     }
+    if (item == selected_) QueueAccessible(item, kAccessibleName);
     Changed();
-    if (item == selected_ && !ControlNumbersItems()) NotifyAccessible(EVENT_OBJECT_NAMECHANGE, n);
 }
 
 core::TItemRec* TreeView::Record(Node n) const {
@@ -345,8 +356,8 @@ void TreeView::SetCutMark(Node n, bool cut) {
     if (!item || item->cut == cut) return;
     item->cut = cut;
     Queue(item);
+    QueueAccessible(item, kAccessibleDescription);
     Changed();
-    NotifyAccessible(EVENT_OBJECT_DESCRIPTIONCHANGE, n);
 }
 
 void TreeView::BeginUpdate() {
@@ -428,6 +439,8 @@ void TreeView::DoMove(Node n, Node target, core::AttachMode mode) {
     for (Item* c = moved->first; c; c = c->next)
         c->parent = moved.get();
     std::replace(pending_.begin(), pending_.end(), x, moved.get());
+    std::replace(accessible_.begin(), accessible_.end(), x, moved.get());
+    moved->accessible = x->accessible;
     std::erase(changed_, x);
     if (selected_ == x) selected_ = moved.get();
     delete x;
@@ -480,6 +493,7 @@ void TreeView::DoRemove(Node n) {
     if (item->handle) DeleteFromControl(item, false);
     std::erase_if(pending_, [item](Item* i) { return IsInSubtree(i, item); });
     std::erase_if(changed_, [item](Item* i) { return IsInSubtree(i, item); });
+    std::erase_if(accessible_, [item](Item* i) { return IsInSubtree(i, item); });
     Unlink(item);
     count_ -= FreeSubtree(item);
     Changed();
@@ -489,6 +503,7 @@ void TreeView::DoClear() {
     if (Handle() && count_ > 0) DeleteAllFromControl();
     pending_.clear();
     changed_.clear();
+    accessible_.clear();
     for (Item* top = firstTop_; top;) {
         Item* next = top->next;
         FreeSubtree(top);
@@ -538,6 +553,7 @@ void TreeView::Flush() {
             }
             if (pending_.empty() && changed_.empty() && !selectionChanged_ && !viewReset_) break;
         }
+        SendAccessibleChanges();
     } catch (...) {
         // Only memory can run out here; the control then shows less than the list holds.
     }
@@ -621,7 +637,31 @@ void TreeView::SendChanges() {
     if (changed_.empty()) return;
     std::vector<Item*> changed;
     changed.swap(changed_);
+    // The control lays out every shown row again at each change of an item it shows (its text,
+    // cut mark or expanded state): above kRefillChanges such changes at once (Expand All,
+    // Collapse All, a cut of a large branch, the undo of one), it is filled afresh instead.
     size_t shownChanges = 0;
+    for (Item* i : changed) {
+        if (!i->handle) continue;
+        if (i->textChanged || i->cut != i->shownCut ||
+            (i->first && i->expanded != i->shownExpanded && ShownVisible(i)))
+            ++shownChanges;
+    }
+    if (shownChanges > kRefillChanges) {
+        for (Item* i : changed)
+            i->queued = false;
+        // The items go in afresh with their states, and the item at the top stays there.
+        Item* top = ItemOf(
+            ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0))));
+        DeleteAllFromControl();
+        for (Item* i = firstTop_; i; i = NextInOrder(i)) {
+            i->handle = nullptr;
+            InsertItem(i, TVI_LAST);
+        }
+        selectionChanged_ = true;
+        if (top && !HasCollapsedAncestor(top)) keepTop_ = top;
+        return;
+    }
     for (Item* i : changed) {
         i->queued = false;
         if (!i->handle) continue;
@@ -643,21 +683,6 @@ void TreeView::SendChanges() {
             Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
             i->shownCut = i->cut;
         }
-        if (i->first && i->expanded != i->shownExpanded && ShownVisible(i)) ++shownChanges;
-    }
-    if (shownChanges > kRefillChanges) {
-        // Expand All, Collapse All, or the undo of one: the items go in afresh with their states,
-        // and the item at the top stays there.
-        Item* top = ItemOf(
-            ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0))));
-        DeleteAllFromControl();
-        for (Item* i = firstTop_; i; i = NextInOrder(i)) {
-            i->handle = nullptr;
-            InsertItem(i, TVI_LAST);
-        }
-        selectionChanged_ = true;
-        if (top && !HasCollapsedAncestor(top)) keepTop_ = top;
-        return;
     }
     bool expandedChanges = false;
     for (Item* i : changed)
@@ -912,8 +937,10 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
         // The item that has the focus now (a moved item is a new one), unless the control tells
         // of its own items.
         if (selected_ && !ControlNumbersItems()) {
-            if (::GetFocus() == Handle()) NotifyAccessible(EVENT_OBJECT_FOCUS, NodeOf(selected_));
-            NotifyAccessible(EVENT_OBJECT_SELECTION, NodeOf(selected_));
+            if (long id = AccessibleId(NodeOf(selected_))) {
+                if (::GetFocus() == Handle()) Notify(EVENT_OBJECT_FOCUS, id);
+                Notify(EVENT_OBJECT_SELECTION, id);
+            }
         }
         StartChangeTimer();
         return true;
@@ -923,7 +950,11 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
         if (!item) return true;
         const bool expanded = (nm->action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND;
         item->shownExpanded = expanded;
-        if (!ControlNumbersItems()) NotifyAccessible(EVENT_OBJECT_STATECHANGE, NodeOf(item));
+        // Of our own changes assistive technology learns at the end of the operation, all at once.
+        if (ownMessages_ > 0)
+            QueueAccessible(item, kAccessibleState);
+        else if (!ControlNumbersItems())
+            NotifyAccessible(EVENT_OBJECT_STATECHANGE, NodeOf(item));
         if (ownMessages_ == 0) { // the user expanded or collapsed it
             item->expanded = expanded && item->first;
             if (!expanded && selected_ && selected_ != item && IsInSubtree(selected_, item))
@@ -1115,7 +1146,59 @@ Node TreeView::FromAccessibleId(long id) const {
 }
 
 void TreeView::NotifyAccessible(DWORD event, Node n) const {
-    if (long id = AccessibleId(n)) winui::NotifyAccessible(event, Handle(), id);
+    if (long id = AccessibleId(n)) Notify(event, id);
+}
+
+void TreeView::Notify(DWORD event, long id) const {
+    ++traffic_.events;
+    winui::NotifyAccessible(event, Handle(), id);
+}
+
+void TreeView::QueueAccessible(Item* item, uint8_t changes) {
+    if (!item->accessible) accessible_.push_back(item);
+    item->accessible |= changes;
+}
+
+void TreeView::SendAccessibleChanges() {
+    if (accessible_.empty()) return;
+    std::vector<Item*> items;
+    items.swap(accessible_);
+    if (items.size() > kAccessibleEachUpTo) {
+        // A change of many items is told once: the outline's items changed, read them again.
+        for (Item* i : items)
+            i->accessible = 0;
+        Notify(EVENT_OBJECT_REORDER, CHILDID_SELF);
+        return;
+    }
+    const bool controlNumbers = ControlNumbersItems();
+    // The items' numbers: the control's, or their places in the list, found in one walk.
+    std::vector<long> ids(items.size(), 0);
+    if (controlNumbers) {
+        for (size_t k = 0; k < items.size(); ++k)
+            if (items[k]->handle)
+                ids[k] = static_cast<long>(
+                    Send(TVM_MAPHTREEITEMTOACCID, reinterpret_cast<WPARAM>(items[k]->handle), 0));
+    } else {
+        size_t left = items.size();
+        long index = 0;
+        for (Item* i = firstTop_; i && left > 0; i = NextInOrder(i), ++index) {
+            if (!i->accessible) continue;
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k] == i) {
+                    ids[k] = index + 1;
+                    --left;
+                }
+        }
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+        const uint8_t changes = std::exchange(items[k]->accessible, uint8_t{0});
+        if (!ids[k]) continue;
+        // Where the control numbers its items, it tells of their names and states itself.
+        if ((changes & kAccessibleName) && !controlNumbers) Notify(EVENT_OBJECT_NAMECHANGE, ids[k]);
+        if ((changes & kAccessibleState) && !controlNumbers)
+            Notify(EVENT_OBJECT_STATECHANGE, ids[k]);
+        if (changes & kAccessibleDescription) Notify(EVENT_OBJECT_DESCRIPTIONCHANGE, ids[k]);
+    }
 }
 
 } // namespace winui

@@ -148,6 +148,14 @@ public:
     // Whether the control numbers its items itself.
     bool ControlNumbersItems() const;
 
+    // What the tree has told the control (messages) and assistive technology (events) so far: a
+    // command over the whole list tells each of them of the change, not of every item.
+    struct Traffic {
+        long messages = 0;
+        long events = 0;
+    };
+    Traffic TrafficSoFar() const { return traffic_; }
+
     // --- events (run guarded) ---
     std::function<void()> OnChange; // the selection changed (after the change delay)
     std::function<void()> OnDblClick;
@@ -221,6 +229,11 @@ private:
     void DeleteDeepSlices(Item* root);
     void StartChangeTimer();
     Item* ItemFromNotify(const TVITEMW& item) const;
+    // Assistive technology learns of changes to items at the end of an operation: of each item
+    // when they are few (their numbers found in one walk), else once for the whole tree.
+    void QueueAccessible(Item* item, uint8_t changes);
+    void SendAccessibleChanges();
+    void Notify(DWORD event, long id) const;
 
     LRESULT CustomDraw(NMTVCUSTOMDRAW* cd);
     void RunDrag(HTREEITEM item);
@@ -247,9 +260,10 @@ private:
     Item* selected_ = nullptr;
     int count_ = 0;
     int updateCount_ = 0;
-    int indent_ = 19;            // as last set, at the control's DPI
-    std::vector<Item*> pending_; // not yet in the control, in the order they were made
-    std::vector<Item*> changed_; // in the control, with a text or state it does not show yet
+    int indent_ = 19;               // as last set, at the control's DPI
+    std::vector<Item*> pending_;    // not yet in the control, in the order they were made
+    std::vector<Item*> changed_;    // in the control, with a text or state it does not show yet
+    std::vector<Item*> accessible_; // with changes assistive technology is yet to learn of
     bool selectionChanged_ = false;
     bool viewReset_ = false;
     Item* keepTop_ = nullptr; // the item to show at the top again after the control was refilled
@@ -257,7 +271,8 @@ private:
     bool hiddenForRedraw_ = false; // the window was shown when drawing went off
     bool flushing_ = false;
     mutable int ownMessages_ = 0; // while above 0, the control's notifications echo our changes
-    std::wstring wideText_;       // a text on its way to the control (its storage reused)
+    mutable Traffic traffic_;
+    std::wstring wideText_; // a text on its way to the control (its storage reused)
 };
 
 } // namespace winui

@@ -81,6 +81,29 @@ std::string MakeList(int count, unsigned seed) {
     return core::WriteSnapshot(tree, 2);
 }
 
+// A list of `count` items whose first item holds all but the last one as its sub-items (in the
+// shape MakeList gives, a level deeper); the last item stands after it.
+std::string MakeBranchList(int count, unsigned seed) {
+    core::MemoryTree inner;
+    core::ReadSnapshot(inner, MakeList(std::max(0, count - 2), seed), 2);
+    core::MemoryTree tree;
+    core::Node branch = tree.AddChild(nullptr, "the branch");
+    tree.SetRecord(branch, std::make_unique<core::TItemRec>());
+    std::vector<core::Node> path{branch};
+    for (core::Node n = inner.First(); n; n = inner.Next(n)) {
+        const auto level = static_cast<size_t>(inner.Level(n)) + 1;
+        path.resize(level);
+        core::Node copy = tree.AddChild(path.back(), inner.Text(n));
+        tree.SetRecord(copy, std::make_unique<core::TItemRec>(*inner.Record(n)));
+        path.push_back(copy);
+    }
+    tree.SetRecord(tree.AddChild(nullptr, "after the branch"), std::make_unique<core::TItemRec>());
+    for (core::Node n = tree.First(); n; n = tree.Next(n))
+        tree.SetExpanded(n, true);
+    tree.Select(tree.First());
+    return core::WriteSnapshot(tree, 2);
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -654,6 +677,7 @@ private:
 struct Lists {
     int count;
     std::string a, b, text;
+    std::string branch; // MakeBranchList's
 };
 
 // Selects the item `fromEnd` items before the last, or the first one before it for which `fits`
@@ -828,6 +852,32 @@ const Command kCommands[] = {
          return sel && s.Tree().Text(sel) == before.text && !s.Tree().CutMark(sel) &&
                 !s.Tree().NextSibling(sel);
      }},
+    // Cut of an item that holds every other item but one: each one marked.
+    {"Cut of a branch",
+     [](Side& s, const Lists& l, int) {
+         s.Load(l.branch);
+         s.Tree().Select(s.Tree().First());
+     },
+     [](Side& s, const Lists&, int) { s.Cut(); }, Same,
+     [](Side& s) {
+         core::ItemTree& t = s.Tree();
+         return t.CutMark(t.First()) && t.CutMark(t.Prev(t.NextSibling(t.First())));
+     }},
+    // ... and its paste after the last item: unmarked and moved.
+    {"Paste of the branch",
+     [](Side& s, const Lists& l, int) {
+         s.Load(l.branch);
+         s.Tree().Select(s.Tree().First());
+         s.Cut();
+         s.Tree().Select(s.Tree().NextSibling(s.Tree().First()));
+     },
+     [](Side& s, const Lists&, int) { s.Paste(); }, Same,
+     [](Side& s) {
+         core::ItemTree& t = s.Tree();
+         core::Node moved = t.NextSibling(t.First());
+         return moved && t.Text(moved) == "the branch" && !t.CutMark(moved) &&
+                !t.CutMark(t.FirstChild(moved));
+     }},
     {"Copy + Paste",
      [](Side& s, const Lists&, int) {
          SelectNearEnd(s, 10);
@@ -906,8 +956,10 @@ public:
     void Run(int count, std::vector<Result>& results) {
         Lists lists{count, dir_ + "A" + std::to_string(count) + ".tyl",
                     dir_ + "B" + std::to_string(count) + ".tyl",
-                    dir_ + "T" + std::to_string(count) + ".txt"};
+                    dir_ + "T" + std::to_string(count) + ".txt",
+                    dir_ + "C" + std::to_string(count) + ".tyl"};
         WriteFile(lists.a, MakeList(count, static_cast<unsigned>(count)));
+        WriteFile(lists.branch, MakeBranchList(count, static_cast<unsigned>(count) + 2));
         WriteFile(lists.b, MakeList(count, static_cast<unsigned>(count) + 1));
         const double fileMB =
             static_cast<double>(std::filesystem::file_size(std::filesystem::path(lists.a))) /

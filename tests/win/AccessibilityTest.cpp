@@ -13,6 +13,7 @@
 
 #include <oleacc.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -421,7 +422,7 @@ public:
         log_ = this;
         hwnd_ = hwnd;
         hook_ =
-            ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+            ::SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
                               &EventLog::Proc, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     }
     ~EventLog() {
@@ -430,18 +431,25 @@ public:
     }
     bool Hooked() const { return hook_ != nullptr; }
     bool Has(DWORD event, long child) const { return events_.count({event, child}) > 0; }
-    void Clear() { events_.clear(); }
+    size_t Count() const { return count_; } // every event told, also the same one again
+    void Clear() {
+        events_.clear();
+        count_ = 0;
+    }
 
 private:
     static void CALLBACK Proc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
                               DWORD) {
-        if (log_ && hwnd == log_->hwnd_ && object == OBJID_CLIENT)
+        if (log_ && hwnd == log_->hwnd_ && object == OBJID_CLIENT) {
             log_->events_.insert({event, child});
+            ++log_->count_;
+        }
     }
     static inline EventLog* log_ = nullptr;
     HWND hwnd_ = nullptr;
     HWINEVENTHOOK hook_ = nullptr;
     std::set<std::pair<DWORD, long>> events_;
+    size_t count_ = 0;
 };
 } // namespace
 
@@ -510,6 +518,93 @@ TEST_F(AccessibilityTest, TreeItemsTellTheirCategoryCutMarkAndChanges) {
     EXPECT_EQ(tree.Name(moved), "Call Anna");
     EXPECT_NE(tree.State(moved) & STATE_SYSTEM_SELECTED, 0);
     EXPECT_TRUE(events.Has(EVENT_OBJECT_SELECTION, moved));
+}
+
+// A command over the whole list tells the tree control and assistive technology of the change, not
+// of each item: an event for every item marked, expanded or collapsed (each one numbering its item
+// by a walk through the list, and under Wine a round trip to the server) made such commands take
+// seconds on thousands of items, and minutes for a cut of a large branch.
+TEST_F(AccessibilityTest, WholeListCommandsTellOfTheChangeNotOfEachItem) {
+    constexpr int kItems = 1500;
+    // A branch holding all but one of the items, and one item after it.
+    auto list = [](const std::string& stem) {
+        std::vector<Item> items{{0, stem + " branch"}};
+        for (int i = 1; i < kItems - 1; ++i)
+            items.push_back({1 + (i - 1) % 3, stem + " " + std::to_string(i), 1 + i % 9});
+        items.push_back({0, stem + " after"});
+        return items;
+    };
+    WriteBytes(dir + "Other.tyl", ListBytes(list("other")));
+    WriteBytes(dir + "Import.txt", Outline(list("imported")));
+    ListWindow& f = MakeWith(list("first"));
+    f.Show();
+    core::ExpandAll(f.Tree);
+    Pump();
+    EventLog events(f.Tree.Handle());
+    ASSERT_TRUE(events.Hooked());
+    // Answering for a control costs its other messages nothing: no window property is looked up
+    // (comctl32's subclassing looks one up at every message, under Wine a round trip to the
+    // server, and the tree is sent thousands of messages).
+    auto properties = [](HWND hwnd) {
+        int count = 0;
+        ::EnumPropsExW(
+            hwnd,
+            [](HWND, LPWSTR, HANDLE, ULONG_PTR counter) -> BOOL {
+                ++*reinterpret_cast<int*>(counter);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    HWND plain = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD, 0, 0, 10, 10, f.Handle(),
+                                   nullptr, nullptr, nullptr);
+    ASSERT_TRUE(plain);
+    const int before = properties(plain);
+    winui::SetAccessible(plain, winui::AccessibleInfo{.role = ROLE_SYSTEM_OUTLINE});
+    EXPECT_EQ(properties(plain), before);
+    EXPECT_EQ(Accessible(plain).Role(), ROLE_SYSTEM_OUTLINE);
+    ::DestroyWindow(plain);
+
+    struct Step {
+        const char* name;
+        std::function<void()> prepare, run;
+    };
+    auto none = [] {};
+    const Step steps[] = {
+        {"Collapse All", none, [&] { f.CollapseAllClick(); }},
+        {"Expand All", none, [&] { f.ExpandAllClick(); }},
+        {"Cut of the branch", [&] { f.Tree.Select(f.Tree.First()); }, [&] { f.CutItemClick(); }},
+        {"Paste of the branch", [&] { f.Tree.Select(f.Tree.NextSibling(f.Tree.First())); },
+         [&] { f.PasteItemClick(); }},
+        {"Undo of the paste", none, [&] { f.UndoClick(); }},
+        {"Redo of the paste", none, [&] { f.RedoClick(); }},
+        {"Open", [&] { dialogs.AnswerOpen(dir + "Other.tyl"); }, [&] { f.OpenClick(); }},
+        {"Import", [&] { dialogs.AnswerOpen(dir + "Import.txt"); }, [&] { f.ImportTextClick(); }},
+        {"Undo of the import", none, [&] { f.UndoClick(); }},
+        {"New", [&] { dialogs.AnswerMessage(winui::MsgResult::No); }, [&] { f.NewClick(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.prepare();
+        Pump();
+        const int count = std::max(f.Tree.Count(), kItems);
+        events.Clear();
+        const winui::TreeView::Traffic before = f.Tree.TrafficSoFar();
+        step.run();
+        const winui::TreeView::Traffic after = f.Tree.TrafficSoFar();
+        PumpFor(50);
+        // The control is told of each item it must show, and of little else; assistive
+        // technology of the selection and of the change.
+        EXPECT_LE(after.messages - before.messages, count + 64);
+        EXPECT_LE(after.events - before.events, 4);
+        EXPECT_LE(events.Count(), 4u);
+        if (step.name == std::string("Cut of the branch")) {
+            // Told once, as a change of the outline's items.
+            EXPECT_TRUE(f.Tree.CutMark(f.Tree.NodeAt(kItems - 2)));
+            EXPECT_TRUE(events.Has(EVENT_OBJECT_REORDER, CHILDID_SELF));
+        }
+    }
+    EXPECT_EQ(f.Tree.Count(), 0);
 }
 
 // Tab goes through every window's controls in reading order and comes back to the first; Shift+Tab
