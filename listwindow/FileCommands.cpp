@@ -9,6 +9,7 @@
 #include "winui/Application.h"
 #include "winui/FileIO.h"
 
+#include <cstdlib>
 #include <tuple>
 
 using winui::App;
@@ -34,6 +35,8 @@ const char* const kKeptBesideChanged =
 constexpr int kConflictNames = 100;
 // Where the program put an untitled list when it had to end; told at the next start.
 const char* const kKeptListValue = "KeptList";
+// A notice that was up when the program last ended, and is told again.
+const char* const kNoticeNotSeenValue = "NoticeNotSeen";
 const char* const kKeptListNotice =
     "Tyvo To-do List had to end while your list had no file name, so it saved the list to "
     "\"%s\".";
@@ -198,6 +201,34 @@ void ListWindow::TellKeptList() {
     // Told once, when the user has seen it: a message that the program's end took down is told
     // again at the next start.
     if (!App().QuitRequested()) winui::Guard([this] { store_.WriteString(kKeptListValue, ""); });
+}
+
+void ListWindow::TellUntilSeen(const std::string& text, const std::string& caption,
+                               winui::MsgType type) {
+    // Its type and caption on the first line, then its text.
+    const std::string stored = std::to_string(static_cast<int>(type)) + " " + caption + "\n" + text;
+    winui::Guard([&] { store_.WriteString(kNoticeNotSeenValue, stored); });
+    if (App().QuitRequested()) return;
+    fileErrorShown_ = true; // no autosave while it is up
+    dialogs().MessageDlg(text, caption, type, winui::MsgButtons::OK);
+    fileErrorShown_ = false;
+    if (!App().QuitRequested())
+        winui::Guard([this] { store_.WriteString(kNoticeNotSeenValue, ""); });
+}
+
+void ListWindow::TellNoticeNotSeen() {
+    const std::string stored = store_.ReadString(kNoticeNotSeenValue, "");
+    const size_t head = stored.find('\n');
+    const size_t space = stored.find(' ');
+    if (head == std::string::npos || space == std::string::npos || space > head) {
+        if (!stored.empty()) winui::Guard([this] { store_.WriteString(kNoticeNotSeenValue, ""); });
+        return;
+    }
+    const int type = std::atoi(stored.substr(0, space).c_str());
+    const bool known = type >= static_cast<int>(winui::MsgType::Warning) &&
+                       type <= static_cast<int>(winui::MsgType::Information);
+    TellUntilSeen(stored.substr(head + 1), stored.substr(space + 1, head - space - 1),
+                  known ? static_cast<winui::MsgType>(type) : winui::MsgType::Information);
 }
 
 bool ListWindow::MayReplaceCurrentFile() {

@@ -378,7 +378,9 @@ void ListWindow::FormCreate() {
     InitialLoad(a);
     // 10.
     UpdateTitle();
-    // The caption names the list the question is about.
+    // The caption names the list the question is about. A notice that the last end took down
+    // comes first: it tells of the last start's copies.
+    TellNoticeNotSeen();
     OfferRecovery();
     TellKeptList();
     // 11, 12. Shortcuts and hints were given with the menus and buttons.

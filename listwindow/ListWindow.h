@@ -323,8 +323,12 @@ private:
     void RestoreElsewhere(const FoundCopy& copy, const std::string& snapshot);
     // Whether the copy's list file is the version the copy's list started from (or not there).
     bool FileIsAsCopyLeftIt(const FoundCopy& copy) const;
-    // The files that tell of killed programs whose copies are all dealt with go.
-    void RemoveLocksLeftBehind(const std::vector<std::string>& ownersOfCopiesLeft);
+    // The programs whose files tell they were killed (there, held by nobody).
+    std::vector<std::string> OwnersLeftBehind() const;
+    // The files of the programs that were killed before the copies were looked at (`killed`)
+    // go, unless copies of theirs are left.
+    void RemoveLocksLeftBehind(const std::vector<std::string>& killed,
+                               const std::vector<std::string>& ownersOfCopiesLeft);
     // Makes sure this program owns copies: a file of its own in the recovery folder, held while
     // it runs. False when that cannot be made.
     bool HoldRecoveryLock();
@@ -375,6 +379,11 @@ private:
     void KeepUntitledList();
     // Tells the user where a list was kept when the program last ended (once).
     void TellKeptList();
+    // A notice that only the user's answer settles: kept in the settings while it is up, so that
+    // one the program's end takes down (a close request, the end of the session) is told again
+    // at the next start by TellNoticeNotSeen.
+    void TellUntilSeen(const std::string& text, const std::string& caption, winui::MsgType type);
+    void TellNoticeNotSeen();
     // Shows the message when the window shows next (at once when it is visible).
     void TellWhenShown(std::string message);
     void ShowPendingNotice();

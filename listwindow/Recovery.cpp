@@ -252,15 +252,28 @@ std::vector<ListWindow::FoundCopy> ListWindow::FindCopiesLeftBehind(bool& comple
         }
         c.record = core::SplitRecoveryCopy(c.bytes).record;
         if (c.record && !c.record->owner.empty()) {
-            if (c.record->owner == recoveryOwner_) continue;
-            const winui::HoldState owner = winui::HoldStateOf(LockPath(c.record->owner));
+            const std::string ownerName = c.record->owner;
+            if (ownerName == recoveryOwner_) continue;
+            const winui::HoldState owner = winui::HoldStateOf(LockPath(ownerName));
             // A running program's copy is its own.
             if (owner == winui::HoldState::Held) continue;
-            // Its program ended normally without being able to remove it: it holds nothing that
-            // is not in a file.
             if (owner == winui::HoldState::Absent) {
-                winui::RemoveFile(c.path);
-                continue;
+                // Its program has ended. A program that ends writes its copy for the next start
+                // and then gives up its file, so the copy read before the look at the file may
+                // be older than the copy there now: only what is read after it counts.
+                try {
+                    c.bytes = winui::ReadWholeFile(c.path, &c.stamp);
+                } catch (const std::exception&) {
+                    complete = false;
+                    continue;
+                }
+                c.record = core::SplitRecoveryCopy(c.bytes).record;
+                // Still the running program's copy: it ended normally without being able to
+                // remove it, and the copy holds nothing that is not in a file.
+                if (c.record && c.record->owner == ownerName) {
+                    winui::RemoveFile(c.path);
+                    continue;
+                }
             }
         }
         if (c.record) {
@@ -294,6 +307,8 @@ bool ListWindow::IsOfShownList(const FoundCopy& copy) const {
 void ListWindow::OfferCopiesLeftBehind(bool atStart) {
     if (env_.recoveryFolder.empty()) return;
     HoldRecoveryLock();
+    // The programs known to have been killed before any question: only their files may go.
+    const std::vector<std::string> killed = OwnersLeftBehind();
     bool complete = true;
     std::vector<FoundCopy> copies = FindCopiesLeftBehind(complete);
     std::stable_partition(copies.begin(), copies.end(),
@@ -312,19 +327,32 @@ void ListWindow::OfferCopiesLeftBehind(bool atStart) {
         // keeps the file that tells its program was killed.
         if (c.record && winui::FileExists(c.path)) ownersOfCopiesLeft.push_back(c.record->owner);
     }
-    if (atStart && complete) RemoveLocksLeftBehind(ownersOfCopiesLeft);
+    if (atStart && complete) RemoveLocksLeftBehind(killed, ownersOfCopiesLeft);
 }
 
-void ListWindow::RemoveLocksLeftBehind(const std::vector<std::string>& ownersOfCopiesLeft) {
+std::vector<std::string> ListWindow::OwnersLeftBehind() const {
+    std::vector<std::string> owners;
     const std::string ext = ".lock";
     for (const std::string& name : winui::FilesIn(env_.recoveryFolder, ext)) {
-        const std::string owner = name.substr(0, name.size() - ext.size());
+        std::string owner = name.substr(0, name.size() - ext.size());
         if (owner.size() != 8 || owner.find_first_not_of("0123456789abcdef") != std::string::npos ||
-            owner == recoveryOwner_ ||
-            std::find(ownersOfCopiesLeft.begin(), ownersOfCopiesLeft.end(), owner) !=
-                ownersOfCopiesLeft.end())
+            owner == recoveryOwner_)
             continue;
-        const std::string path = env_.recoveryFolder + name;
+        if (winui::HoldStateOf(env_.recoveryFolder + name) == winui::HoldState::Left)
+            owners.push_back(std::move(owner));
+    }
+    return owners;
+}
+
+void ListWindow::RemoveLocksLeftBehind(const std::vector<std::string>& killed,
+                                       const std::vector<std::string>& ownersOfCopiesLeft) {
+    // A program that ran while the questions were asked, and was killed meanwhile, keeps its
+    // file: its copies were not looked at, and the next look offers them.
+    for (const std::string& owner : killed) {
+        if (std::find(ownersOfCopiesLeft.begin(), ownersOfCopiesLeft.end(), owner) !=
+            ownersOfCopiesLeft.end())
+            continue;
+        const std::string path = LockPath(owner);
         if (winui::HoldStateOf(path) == winui::HoldState::Left) winui::RemoveFile(path);
     }
 }
@@ -345,10 +373,9 @@ ListWindow::CopyOutcome ListWindow::OfferCopy(const FoundCopy& c, bool intoWindo
         const std::string name = c.listKnown && c.listPath.empty() ? "Untitled" : listPath;
         std::string reason = e.what();
         if (!reason.empty() && reason.back() != '.') reason += '.';
-        ShowingFileErrors([&] {
-            throw core::Error(
-                core::Format(kUnreadableCopy, name.c_str(), reason.c_str(), kept.c_str()));
-        });
+        // The copy is under its kept name from now on: the notice is the only word of it.
+        TellUntilSeen(core::Format(kUnreadableCopy, name.c_str(), reason.c_str(), kept.c_str()),
+                      App().Title(), winui::MsgType::Error);
         return CopyOutcome::Kept;
     }
 
@@ -470,8 +497,8 @@ void ListWindow::SaveRestoredList(const FoundCopy& c, const std::string& list) {
     listFile_ = {file, stamp, core::ContentHash(bytes)};
     UpdateTitle();
     ListIsSaved(list);
-    dialogs().MessageDlg(core::Format(kRestoredBeside, original.c_str(), file.c_str()) + kOpenNow,
-                         "Warning", winui::MsgType::Warning, winui::MsgButtons::OK);
+    TellUntilSeen(core::Format(kRestoredBeside, original.c_str(), file.c_str()) + kOpenNow,
+                  "Warning", winui::MsgType::Warning);
 }
 
 void ListWindow::RestoreElsewhere(const FoundCopy& c, const std::string& snapshot) {
@@ -505,7 +532,7 @@ void ListWindow::RestoreElsewhere(const FoundCopy& c, const std::string& snapsho
         notice = core::Format(kRestoredTo, file.c_str());
     }
     winui::RemoveFile(c.path);
+    // The copy is gone: the notice is the only word of where its list went.
     if (!notice.empty())
-        dialogs().MessageDlg(notice, type == winui::MsgType::Warning ? "Warning" : "Information",
-                             type, winui::MsgButtons::OK);
+        TellUntilSeen(notice, type == winui::MsgType::Warning ? "Warning" : "Information", type);
 }

@@ -15,6 +15,11 @@ std::function<unsigned long(WriteStep)>& WriteFaultHook() {
     return hook;
 }
 
+std::function<void(const std::string&)>& ReadProbe() {
+    static std::function<void(const std::string&)> probe;
+    return probe;
+}
+
 // The error code a test wants this step to fail with, or 0.
 DWORD FaultAt(WriteStep step) {
     const auto& hook = WriteFaultHook();
@@ -404,6 +409,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp) {
     if (stamp)
         *stamp = {true, size,
                   Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+    if (const auto& probe = ReadProbe()) probe(path);
     return data;
 }
 
@@ -432,6 +438,10 @@ CreateNewNumberedFile(const std::function<std::string(int attempt)>& nameFor,
 
 void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook) {
     WriteFaultHook() = std::move(hook);
+}
+
+void SetReadProbeForTests(std::function<void(const std::string& path)> probe) {
+    ReadProbe() = std::move(probe);
 }
 
 void SetPathLimitForTests(bool on) {

@@ -62,6 +62,9 @@ void SetWriteFaultForTests(std::function<unsigned long(WriteStep)> hook);
 // Tests have the writes refuse a plain path (without the long-path prefix) of MAX_PATH characters
 // or more, as Windows does; Wine takes such paths.
 void SetPathLimitForTests(bool on);
+// A test's hook, run after ReadWholeFile has read a file (with its path): what another program
+// does in that moment.
+void SetReadProbeForTests(std::function<void(const std::string& path)> probe);
 
 bool FileExists(const std::string& path);
 // The path made absolute (from the current folder), whatever its length; the path as it is when

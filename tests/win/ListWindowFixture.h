@@ -103,6 +103,7 @@ protected:
         winui::SetDialogs(nullptr);
         winui::SetShell(nullptr);
         winui::SetWriteFaultForTests({});
+        winui::SetReadProbeForTests({});
         std::error_code ec;
         std::filesystem::remove_all(FsPath(dir), ec);
         EXPECT_TRUE(dialogs.Unexpected().empty()) << dialogs.Describe();

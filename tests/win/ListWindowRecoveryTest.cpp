@@ -966,3 +966,118 @@ TEST_F(RecoveryTest, FoldersNamedInAnyScriptHoldTheListsAndTheirCopies) {
         programFolder.clear();
     }
 }
+
+// A program that starts while another runs does not take the other's file for a killed program's,
+// also when the other is killed while the start asks its questions: the other's copy is offered
+// at the next start, never removed unasked.
+TEST_F(RecoveryTest, AProgramKilledWhileAnotherStartsKeepsItsCopy) {
+    WriteBytes(dir + "Start.tyl", ListBytes(kWork));
+    store.SetString("CurrentFile", dir + "Start.tyl");
+    store.SetString("Name1", "Urgent");
+    std::unique_ptr<ListWindow> other = MakeAnother();
+    other->Tree.Select(other->Tree.NodeAt(1));
+    other->NewItemClick();
+    other->ItemEditor.SetText("Milk");
+    other->CommitEdit();
+    now += 2000;
+    other->RecoveryTimerTick();
+    const std::string edited = Outline(other->Tree);
+    ASSERT_TRUE(winui::FileExists(other->RecoveryPath()));
+
+    // A third program, killed earlier, left a copy of another list: while the start asks about
+    // it, the other program is killed.
+    LeaveCopy(dir + "Other.tyl", kOther, std::nullopt);
+    dialogs.AnswerMessage(winui::MsgResult::No, [&] { other.reset(); });
+    StartOn();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    form->FormCloseQuery();
+    form->EndRecovery();
+    form.reset();
+
+    // The next start asks about the killed program's changes to the list.
+    dialogs.AnswerMessage(winui::MsgResult::Yes);
+    ListWindow& next = StartOn();
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[1].text, QuestionAbout(dir + "Start.tyl"));
+    EXPECT_EQ(Outline(next.Tree), edited);
+}
+
+// A program that ends normally writes its copy for the next start, then gives up its file: a
+// start that read the copy before that may not take the copy for a leftover and remove it.
+TEST_F(RecoveryTest, ACopyRewrittenForTheNextStartWhileAnotherStartLooksIsKept) {
+    WriteBytes(dir + "Start.tyl", ListBytes(kWork));
+    store.SetString("CurrentFile", "");
+    store.SetString("Name1", "Urgent");
+    // An untitled list with items: its end keeps it in a copy for the next start.
+    std::unique_ptr<ListWindow> other = MakeAnother();
+    other->NewItemClick();
+    other->ItemEditor.SetText("Draft");
+    other->CommitEdit();
+    now += 2000;
+    other->RecoveryTimerTick();
+    ASSERT_EQ(Copies().size(), 1u);
+    const std::string copy = other->RecoveryPath();
+    // Its program ends just after the start read the copy, before the start looks at its file.
+    winui::SetReadProbeForTests([&](const std::string& path) {
+        if (!other || path != copy) return;
+        other->NewItemClick();
+        other->ItemEditor.SetText("Typed last");
+        other->CommitEdit();
+        other->FormCloseQuery();
+        other->EndRecovery();
+        other.reset();
+    });
+    // This start is the next start: it offers the copy it finds there now.
+    dialogs.AnswerSave(std::nullopt); // the other's untitled list is not saved at its end
+    dialogs.AnswerMessage(winui::MsgResult::Yes);
+    dialogs.AnswerMessage(winui::MsgResult::OK);
+    StartOn();
+    winui::SetReadProbeForTests({});
+    EXPECT_FALSE(other) << "the case this is about";
+    const std::vector<std::string> restored = FilesStarting("Untitled (restored ");
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(OutlineOf(ReadBytes(dir + restored[0])), Outline({{0, "Draft"}, {0, "Typed last"}}));
+}
+
+// Only the user's answer settles a notice: a notice of a recovery copy that the program's end took
+// down (a close request, the end of the session) is told again at the next start.
+TEST_F(RecoveryTest, ANoticeTheProgramsEndTookDownIsToldAgain) {
+    const struct {
+        const char* name;
+        bool unreadable;
+    } cases[] = {{"a copy that cannot be read, kept aside", true},
+                 {"an untitled list restored to a file of its own", false}};
+    auto ended = [] { winui::App().Terminate(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir + "Start.tyl", ListBytes(kWork));
+        std::filesystem::create_directories(recoveryFolder);
+        if (c.unreadable) {
+            WriteBytes(CopyOf(), std::string("\x05\0\0\0", 4) + "Shopping\r\n");
+        } else {
+            WriteBytes(CopyOf(""), ListBytes({{0, "Draft"}}));
+            dialogs.AnswerMessage(winui::MsgResult::Yes);
+        }
+        const size_t asked = dialogs.Asked().size();
+        dialogs.AnswerMessage(winui::MsgResult::OK, ended);
+        StartOn();
+        ASSERT_EQ(dialogs.Asked().size(), asked + (c.unreadable ? 1u : 2u));
+        const winui::Question notice = dialogs.Asked().back();
+        form.reset();
+        winui::App().CancelQuitRequest();
+
+        // The next start tells it again, and nothing more; then it is settled.
+        dialogs.AnswerMessage(winui::MsgResult::OK);
+        StartOn();
+        ASSERT_EQ(dialogs.Asked().size(), asked + (c.unreadable ? 2u : 3u));
+        EXPECT_EQ(dialogs.Asked().back().text, notice.text);
+        EXPECT_EQ(dialogs.Asked().back().type, notice.type);
+        form.reset();
+        StartOn();
+        EXPECT_EQ(dialogs.Asked().size(), asked + (c.unreadable ? 2u : 3u));
+        form.reset();
+        std::filesystem::remove_all(recoveryFolder);
+        for (const std::string& name : FilesStarting("Untitled (restored "))
+            std::filesystem::remove(FsPath(dir + name));
+    }
+}
