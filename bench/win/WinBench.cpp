@@ -55,8 +55,9 @@ double Now() {
 }
 
 // The bytes of a list of `count` items: levels 0 to 4 (each at most one deeper than the item
-// before), texts of 5 to 60 characters, every category, everything expanded, the item ten from
-// the end selected. Another seed gives another list of the same size.
+// before), texts of 5 to 60 characters, every category, about one item with sub-items in ten
+// expanded, the item ten from the end selected (and shown). Another seed gives another list of
+// the same size.
 std::string MakeList(int count, unsigned seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -76,7 +77,7 @@ std::string MakeList(int count, unsigned seed) {
         path.push_back(n);
     }
     for (core::Node n = tree.First(); n; n = tree.Next(n))
-        tree.SetExpanded(n, true);
+        tree.SetExpanded(n, pick(0, 9) == 0);
     tree.Select(tree.NodeAt(std::max(0, count - 10)));
     return core::WriteSnapshot(tree, 2);
 }
