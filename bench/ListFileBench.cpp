@@ -2,6 +2,7 @@
 #include "core/Find.h"
 #include "core/ListFile.h"
 #include "core/ListFileEncoding.h"
+#include "core/Merge.h"
 #include "core/MemoryTree.h"
 #include "core/Recovery.h"
 
@@ -244,6 +245,76 @@ template <Script script> void BM_Find(benchmark::State& state) {
 BENCHMARK(BM_Find<Script::Ascii>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Find<Script::Accented>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Find<Script::Japanese>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The merge of two versions of a large list against their common one. "A few changes": on each
+// side 10 items changed, 5 added, 5 deleted, spread over the list, and one item changed on both.
+struct MergeSides {
+    std::vector<core::MergeItem> base, here, there;
+};
+
+const MergeSides& SidesOf(int items) {
+    static std::map<int, MergeSides> sides;
+    auto it = sides.find(items);
+    if (it != sides.end()) return it->second;
+    MergeSides s;
+    core::MemoryTree tree;
+    core::ReadSnapshot(tree, LargeList(items), 2);
+    s.base = core::MergeItemsOf(tree, 2);
+    auto edit = [&](int seed, const char* side) {
+        std::vector<core::MergeItem> list = s.base;
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        auto at = [&] { return std::uniform_int_distribution<int>(1, items - 2)(rng); };
+        for (int i = 0; i < 10; ++i)
+            list[static_cast<size_t>(at())].text += std::string(" changed ") + side;
+        list[static_cast<size_t>(items / 2)].text += std::string(" changed ") + side;
+        for (int i = 0; i < 5; ++i) {
+            const int k = at();
+            list.insert(list.begin() + k, {list[static_cast<size_t>(k)].level, "new", 1});
+        }
+        for (int i = 0; i < 5; ++i) {
+            const int k = at(); // a leaf only, so that the list stays a tree
+            if (list[static_cast<size_t>(k) + 1].level <= list[static_cast<size_t>(k)].level)
+                list.erase(list.begin() + k);
+        }
+        return list;
+    };
+    s.here = edit(1, "here");
+    s.there = edit(2, "there");
+    return sides.emplace(items, std::move(s)).first->second;
+}
+
+void BM_MergeFewChanges(benchmark::State& state) {
+    const MergeSides& s = SidesOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        core::MergeResult r = core::MergeLists(s.base, s.here, s.there);
+        benchmark::DoNotOptimize(r.items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeFewChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Nothing changed on either side: what merging costs when a check finds the same list.
+void BM_MergeNoChange(benchmark::State& state) {
+    const MergeSides& s = SidesOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        core::MergeResult r = core::MergeLists(s.base, s.base, s.base);
+        benchmark::DoNotOptimize(r.items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeNoChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The items of the list in the window and of a file's bytes, as a merge takes them.
+void BM_MergeItemsOfTree(benchmark::State& state) {
+    core::MemoryTree tree;
+    core::ReadSnapshot(tree, LargeList(static_cast<int>(state.range(0))), 2);
+    for (auto _ : state) {
+        std::vector<core::MergeItem> items = core::MergeItemsOf(tree, 2);
+        benchmark::DoNotOptimize(items.data());
+    }
+    Report(state);
+}
+BENCHMARK(BM_MergeItemsOfTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
