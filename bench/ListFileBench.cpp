@@ -293,6 +293,29 @@ void BM_MergeFewChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeFewChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Many changes: on each side every 20th item changed and every 50th deleted or added before,
+// so that the shortest-edit search gives up and items found once on each side anchor the rest.
+void BM_MergeManyChanges(benchmark::State& state) {
+    const MergeSides& s = SidesOf(static_cast<int>(state.range(0)));
+    auto edit = [&](int offset, const char* side) {
+        std::vector<core::MergeItem> list;
+        for (size_t k = 0; k < s.base.size(); ++k) {
+            if ((k + static_cast<size_t>(offset)) % 50 == 0)
+                list.push_back({s.base[k].level, std::string("new ") + side, 1});
+            list.push_back(s.base[k]);
+            if ((k + static_cast<size_t>(offset)) % 20 == 0) list.back().text += side;
+        }
+        return list;
+    };
+    const auto here = edit(0, "here"), there = edit(7, "there");
+    for (auto _ : state) {
+        core::MergeResult r = core::MergeLists(s.base, here, there);
+        benchmark::DoNotOptimize(r.items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeManyChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Nothing changed on either side: what merging costs when a check finds the same list.
 void BM_MergeNoChange(benchmark::State& state) {
     const MergeSides& s = SidesOf(static_cast<int>(state.range(0)));

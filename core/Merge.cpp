@@ -39,6 +39,46 @@ bool SameContent(const MergeItem& a, const MergeItem& b) {
     return a.category == b.category && a.text == b.text;
 }
 
+// How often each key occurs in a part of a list, and where its last one stands (open addressing:
+// the keys are well mixed already).
+class KeyCounts {
+public:
+    struct Slot {
+        uint64_t key = 0;
+        int count = 0;
+        int index = 0;
+    };
+
+    explicit KeyCounts(size_t keys) {
+        size_t size = 16;
+        while (size < 2 * keys)
+            size <<= 1;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+    }
+
+    void Add(uint64_t key, int index) {
+        Slot& s = Find(key);
+        s.key = key;
+        ++s.count;
+        s.index = index;
+    }
+
+    // The slot of the key: count 0 when it is not there.
+    const Slot& Get(uint64_t key) { return Find(key); }
+
+private:
+    Slot& Find(uint64_t key) {
+        size_t i = static_cast<size_t>(key) & mask_;
+        while (slots_[i].count != 0 && slots_[i].key != key)
+            i = (i + 1) & mask_;
+        return slots_[i];
+    }
+
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+};
+
 // A search of at most this many edits runs in at most about (n + m) * this steps.
 constexpr int kMaxEdits = 256;
 
@@ -154,34 +194,22 @@ private:
     // Pairs the items that occur once in each part of the region, in the longest run that keeps
     // their order in both, and compares the pieces between them.
     void Anchor(const Region& r) {
-        struct Seen {
-            int count = 0, index = 0;
-        };
         if (ka_.empty()) {
             ka_.resize(a_.size());
             kb_.resize(b_.size());
             std::transform(a_.begin(), a_.end(), ka_.begin(), ItemKey);
             std::transform(b_.begin(), b_.end(), kb_.begin(), ItemKey);
         }
-        std::unordered_map<uint64_t, Seen> inA, inB;
-        inA.reserve(static_cast<size_t>(r.a1 - r.a0));
-        inB.reserve(static_cast<size_t>(r.b1 - r.b0));
-        for (int i = r.a0; i < r.a1; ++i) {
-            Seen& s = inA[ka_[i]];
-            ++s.count;
-            s.index = i;
-        }
-        for (int j = r.b0; j < r.b1; ++j) {
-            Seen& s = inB[kb_[j]];
-            ++s.count;
-            s.index = j;
-        }
+        KeyCounts inA(static_cast<size_t>(r.a1 - r.a0)), inB(static_cast<size_t>(r.b1 - r.b0));
+        for (int i = r.a0; i < r.a1; ++i)
+            inA.Add(ka_[i], i);
+        for (int j = r.b0; j < r.b1; ++j)
+            inB.Add(kb_[j], j);
         std::vector<std::pair<int, int>> pairs; // in a's order
         for (int i = r.a0; i < r.a1; ++i) {
-            if (inA[ka_[i]].count != 1) continue;
-            auto it = inB.find(ka_[i]);
-            if (it == inB.end() || it->second.count != 1) continue;
-            if (a_[i] == b_[it->second.index]) pairs.emplace_back(i, it->second.index);
+            if (inA.Get(ka_[i]).count != 1) continue;
+            const KeyCounts::Slot& b = inB.Get(ka_[i]);
+            if (b.count == 1 && a_[i] == b_[b.index]) pairs.emplace_back(i, b.index);
         }
         if (pairs.empty()) return;
         // The longest increasing run of b's indexes (patience sorting).

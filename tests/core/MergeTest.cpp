@@ -58,6 +58,7 @@ std::string Short(const std::vector<MergeItem>& items) {
 
 std::vector<MergeItem> ItemsOf(const MergeResult& r) {
     std::vector<MergeItem> items;
+    items.reserve(r.items.size());
     for (const core::MergedItem& m : r.items)
         items.push_back(m.item);
     return items;
@@ -304,6 +305,7 @@ TEST(MergeLists, ALargeListWithAFewChangesOnEachSide) {
     hereOps[50000] = thereOps[50000] = Change; // kept twice
     auto apply = [&](const std::vector<Op>& ops, const char* side) {
         std::vector<MergeItem> list;
+        list.reserve(n + 100);
         for (int k = 0; k < n; ++k) {
             if (ops[k] == AddBefore)
                 list.push_back({base[k].level, std::string("new ") + side + std::to_string(k), 1});
@@ -315,6 +317,7 @@ TEST(MergeLists, ALargeListWithAFewChangesOnEachSide) {
     };
     const auto here = apply(hereOps, "here"), there = apply(thereOps, "there");
     std::vector<MergeItem> expected;
+    expected.reserve(n + 100);
     int firstKeptTwice = -1;
     for (int k = 0; k < n; ++k) {
         if (hereOps[k] == AddBefore)
