@@ -25,8 +25,8 @@ struct MergeItem {
 // the item's index in that side's list: the item itself, or that side's version of the item
 // before the other side changed it; -1 when that side has no version of it (added by the other
 // side, or deleted on this one). Each index of a side stands at most once in a merged list (in
-// increasing order but for items moved on the other side): through it a caller keeps what its
-// view knows of an item (expanded, selected).
+// increasing order but for items the other side moved, and in a union for there's items found
+// elsewhere here): through it a caller keeps what its view knows of an item (expanded, selected).
 struct MergedItem {
     MergeItem item;
     int here = -1;
