@@ -46,13 +46,17 @@ struct TreeView::Item {
     Item* last = nullptr;
     Item* prev = nullptr;
     Item* next = nullptr;
-    HTREEITEM handle = nullptr; // the control's item; nullptr while the item waits to go in
+    HTREEITEM handle = nullptr; // the control's item; nullptr while the item is not in it
     std::string text;
     std::unique_ptr<core::TItemRec> record;
     bool expanded = false; // as the list has it; kept false while the item has no children
     bool cut = false;
     bool shownExpanded = false; // the control's expanded mark
-    bool shownCut = false;
+    bool shownChildren = false; // the control shows the item's button (it was told it has some)
+    // The control holds every child of the item (true too for an item without children). An item
+    // in the control holds either all its children there or none: a collapsed item's sub-items
+    // go in when it is first expanded.
+    bool childrenIn = false;
     bool textChanged = false; // the control shows an older text
     bool queued = false;      // in changed_
     uint8_t accessible = 0;   // changes assistive technology is to learn of (in accessible_)
@@ -355,7 +359,9 @@ void TreeView::SetCutMark(Node n, bool cut) {
     Item* item = ItemOf(n);
     if (!item || item->cut == cut) return;
     item->cut = cut;
-    Queue(item);
+    // The control is not told: the items are drawn faded by the custom draw, and only a repaint
+    // is needed.
+    if (item->handle) repaintCut_ = true;
     QueueAccessible(item, kAccessibleDescription);
     Changed();
 }
@@ -378,8 +384,8 @@ Node TreeView::DoAddChild(Node parent, const std::string& text) {
     Item* p = ItemOf(parent);
     Item* item = NewItem(text);
     Link(item, p, nullptr);
-    // A parent that lost its last children may still carry the control's expanded mark.
-    if (p && p->shownExpanded) Queue(p);
+    // The parent in the control may show no button yet.
+    if (p && p->handle) Queue(p);
     Changed();
     return NodeOf(item);
 }
@@ -389,7 +395,7 @@ Node TreeView::DoInsertBefore(Node sibling, const std::string& text) {
     Item* parent = before ? before->parent : nullptr;
     Item* item = NewItem(text);
     Link(item, parent, before);
-    if (parent && parent->shownExpanded) Queue(parent);
+    if (parent && parent->handle) Queue(parent);
     Changed();
     return NodeOf(item);
 }
@@ -427,6 +433,7 @@ void TreeView::DoMove(Node n, Node target, core::AttachMode mode) {
 
     // The control cannot move an item: the subtree leaves it and goes in again at its new place.
     if (x->handle) DeleteFromControl(x, true);
+    if (x->parent && x->parent->handle) Queue(x->parent); // it may have lost its last child
     Unlink(x);
 
     // The moved node is a new node (the control's item of it is new too); its sub-items stay.
@@ -481,7 +488,7 @@ void TreeView::DoRemove(Node n) {
         }
         if (shown && IsInSubtree(shown, item)) {
             RedrawOff();
-            InsertPending(); // the control chooses among every item of the list
+            InsertPending(); // the control chooses among every item it should show
             DeleteFromControl(item, false);
             selected_ =
                 ItemOf(ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_CARET, 0))));
@@ -494,6 +501,7 @@ void TreeView::DoRemove(Node n) {
     std::erase_if(pending_, [item](Item* i) { return IsInSubtree(i, item); });
     std::erase_if(changed_, [item](Item* i) { return IsInSubtree(i, item); });
     std::erase_if(accessible_, [item](Item* i) { return IsInSubtree(i, item); });
+    if (item->parent && item->parent->handle) Queue(item->parent); // it may have lost its button
     Unlink(item);
     count_ -= FreeSubtree(item);
     Changed();
@@ -535,13 +543,17 @@ void TreeView::Flush() {
     try {
         // A notification handler may change the tree again while the control is told.
         for (int round = 0; round < 4; ++round) {
-            // New items go in with drawing off (the control would repaint every row below each
-            // one); a changed text or cut mark alone is told as it is.
-            if (!pending_.empty()) {
-                RedrawOff();
-                InsertPending();
+            // Many changes at once fill the control afresh; otherwise new items go in with drawing
+            // off (the control would repaint every row below each one), and a changed text or
+            // cut mark alone is told as it is.
+            if (!pending_.empty() || !changed_.empty()) {
+                if (RefillIsCheaper()) {
+                    Refill();
+                } else {
+                    InsertPending();
+                    SendChanges();
+                }
             }
-            SendChanges();
             if (redrawOff_) RedrawOn();
             if (selectionChanged_) {
                 selectionChanged_ = false;
@@ -552,6 +564,10 @@ void TreeView::Flush() {
                 ResetTop();
             }
             if (pending_.empty() && changed_.empty() && !selectionChanged_ && !viewReset_) break;
+        }
+        if (repaintCut_) {
+            repaintCut_ = false;
+            ::InvalidateRect(Handle(), nullptr, FALSE);
         }
         SendAccessibleChanges();
     } catch (...) {
@@ -580,88 +596,115 @@ void TreeView::RedrawOn() {
 
 HTREEITEM TreeView::InsertItem(Item* item, HTREEITEM after) {
     if (item->parent && !item->parent->handle) return nullptr; // the parent could not go in
+    // An expanded item goes in with its children after it (InsertShown); a collapsed one shows
+    // its button without them.
     const bool expanded = item->expanded && item->first;
     TVINSERTSTRUCTW ins{};
     ins.hParent = item->parent ? item->parent->handle : TVI_ROOT;
     ins.hInsertAfter = after;
-    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
     ToUtf16(item->text, wideText_); // the control keeps its own copy
     ins.item.pszText = wideText_.data();
     ins.item.lParam = reinterpret_cast<LPARAM>(item);
-    ins.item.state = (expanded ? TVIS_EXPANDED : 0) | (item->cut ? TVIS_CUT : 0);
-    ins.item.stateMask = TVIS_EXPANDED | TVIS_CUT;
+    ins.item.state = expanded ? TVIS_EXPANDED : 0;
+    ins.item.stateMask = TVIS_EXPANDED;
+    ins.item.cChildren = item->first ? 1 : 0;
     item->handle =
         reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     item->shownExpanded = expanded;
-    item->shownCut = item->cut;
+    item->shownChildren = item->first != nullptr;
+    item->childrenIn = expanded || !item->first;
     item->textChanged = false;
     return item->handle;
 }
 
-void TreeView::InsertPending() {
-    if (pending_.empty()) return;
-    if (Send(TVM_GETCOUNT) == 0) {
-        // An empty control (a list being loaded): every item goes in, in pre-order, each one
-        // after its elder siblings.
-        pending_.clear();
-        for (Item* i = firstTop_; i; i = NextInOrder(i))
-            InsertItem(i, TVI_LAST);
-        return;
-    }
-    std::vector<Item*> pending;
-    pending.swap(pending_);
-    for (Item* i : pending)
-        InsertWithAncestors(i);
+bool TreeView::Belongs(const Item* item) {
+    return !item->parent || (item->parent->handle && item->parent->childrenIn);
 }
 
-void TreeView::InsertWithAncestors(Item* item) {
-    while (!item->handle) {
-        // The topmost waiting one of the item and its ancestors goes in first.
-        Item* top = item;
-        while (top->parent && !top->parent->handle)
-            top = top->parent;
+TreeView::Item* TreeView::NextShown(const Item* item, const Item* root) {
+    if (item->expanded && item->first) return item->first;
+    while (item != root && !item->next)
+        item = item->parent;
+    return item && item != root ? item->next : nullptr;
+}
+
+void TreeView::InsertShown(Item* top, HTREEITEM after) {
+    RedrawOff();
+    if (!InsertItem(top, after)) return;
+    // Its shown part follows in pre-order, each item as the last child of its parent so far.
+    for (Item* i = NextShown(top, top); i; i = NextShown(i, top))
+        InsertItem(i, TVI_LAST);
+}
+
+void TreeView::InsertChildren(Item* item) {
+    if (item->childrenIn) return;
+    // None of them is in the control yet: each goes in after the one before.
+    for (Item* c = item->first; c; c = c->next)
+        InsertShown(c, TVI_LAST);
+    item->childrenIn = true;
+}
+
+void TreeView::InsertPending() {
+    if (pending_.empty()) return;
+    std::vector<Item*> pending;
+    pending.swap(pending_);
+    for (Item* i : pending) {
+        // Under a collapsed item that holds none of its children in the control, an item waits
+        // for its parent to be expanded.
+        if (i->handle || !Belongs(i)) continue;
         HTREEITEM after = TVI_LAST;
-        if (top->next) { // after the nearest elder sibling in the control, or first
+        if (i->next) { // after the nearest elder sibling in the control, or first
             after = TVI_FIRST;
-            for (Item* s = top->prev; s; s = s->prev)
+            for (Item* s = i->prev; s; s = s->prev)
                 if (s->handle) {
                     after = s->handle;
                     break;
                 }
         }
-        if (!InsertItem(top, after)) return;
+        InsertShown(i, after);
     }
+}
+
+bool TreeView::RefillIsCheaper() const {
+    // An empty control (a list being loaded) is filled in one pass.
+    if (!pending_.empty() && firstTop_ && !firstTop_->handle && !firstTop_->next) return true;
+    size_t changes = 0;
+    for (const Item* i : pending_)
+        if (!i->handle && Belongs(i) && ++changes > kRefillChanges) return true;
+    for (const Item* i : changed_) {
+        if (!i->handle) continue;
+        if (i->textChanged || (i->first != nullptr) != i->shownChildren ||
+            (i->first && i->expanded != i->shownExpanded && ShownVisible(i)))
+            if (++changes > kRefillChanges) return true;
+    }
+    return false;
+}
+
+void TreeView::Refill() {
+    // The items that can be seen go in afresh with their states, and the item at the top stays
+    // there.
+    Item* top = nullptr;
+    if (firstTop_ && firstTop_->handle)
+        top = ItemOf(
+            ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0))));
+    DeleteAllFromControl();
+    for (Item* i : changed_)
+        i->queued = false;
+    changed_.clear();
+    pending_.clear();
+    for (Item* i = firstTop_; i; i = i->next)
+        InsertShown(i, TVI_LAST);
+    selectionChanged_ = true;
+    if (top && !HasCollapsedAncestor(top)) keepTop_ = top;
 }
 
 void TreeView::SendChanges() {
     if (changed_.empty()) return;
+    // (The control lays out every shown row again at each change of an item it shows: many
+    // changes at once were sent as a refill instead, see RefillIsCheaper.)
     std::vector<Item*> changed;
     changed.swap(changed_);
-    // The control lays out every shown row again at each change of an item it shows (its text,
-    // cut mark or expanded state): above kRefillChanges such changes at once (Expand All,
-    // Collapse All, a cut of a large branch, the undo of one), it is filled afresh instead.
-    size_t shownChanges = 0;
-    for (Item* i : changed) {
-        if (!i->handle) continue;
-        if (i->textChanged || i->cut != i->shownCut ||
-            (i->first && i->expanded != i->shownExpanded && ShownVisible(i)))
-            ++shownChanges;
-    }
-    if (shownChanges > kRefillChanges) {
-        for (Item* i : changed)
-            i->queued = false;
-        // The items go in afresh with their states, and the item at the top stays there.
-        Item* top = ItemOf(
-            ToNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0))));
-        DeleteAllFromControl();
-        for (Item* i = firstTop_; i; i = NextInOrder(i)) {
-            i->handle = nullptr;
-            InsertItem(i, TVI_LAST);
-        }
-        selectionChanged_ = true;
-        if (top && !HasCollapsedAncestor(top)) keepTop_ = top;
-        return;
-    }
     for (Item* i : changed) {
         i->queued = false;
         if (!i->handle) continue;
@@ -674,14 +717,13 @@ void TreeView::SendChanges() {
             Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
             i->textChanged = false;
         }
-        if (i->cut != i->shownCut) {
+        if ((i->first != nullptr) != i->shownChildren) { // its button comes or goes
             TVITEMW tv{};
-            tv.mask = TVIF_STATE;
+            tv.mask = TVIF_CHILDREN;
             tv.hItem = i->handle;
-            tv.state = i->cut ? TVIS_CUT : 0;
-            tv.stateMask = TVIS_CUT;
+            tv.cChildren = i->first ? 1 : 0;
             Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-            i->shownCut = i->cut;
+            i->shownChildren = i->first != nullptr;
         }
     }
     bool expandedChanges = false;
@@ -696,7 +738,10 @@ void TreeView::SendChanges() {
         if (i->handle && i->first && !i->expanded && i->shownExpanded) SendExpanded(i, false);
     for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
         Item* i = *it;
-        if (i->handle && i->first && i->expanded && !i->shownExpanded) SendExpanded(i, true);
+        if (i->handle && i->first && i->expanded && !i->shownExpanded) {
+            InsertChildren(i);
+            SendExpanded(i, true);
+        }
     }
 }
 
@@ -770,31 +815,49 @@ void TreeView::ResetTop() {
     if (selected_) StartChangeTimer();
 }
 
+TreeView::Item* TreeView::NextInControl(const Item* item, const Item* root) {
+    if (item->handle && item->childrenIn && item->first) return item->first;
+    while (item != root && !item->next)
+        item = item->parent;
+    return item && item != root ? item->next : nullptr;
+}
+
+void TreeView::Forget(Item* root) {
+    // The items of root's subtree that are in the control: their children are in it only where
+    // the item holds them.
+    for (Item* i = root; i;) {
+        Item* next = NextInControl(i, root);
+        i->handle = nullptr;
+        i->shownExpanded = i->shownChildren = i->textChanged = false;
+        i->childrenIn = false;
+        i = next;
+    }
+}
+
 void TreeView::DeleteFromControl(Item* root, bool again) {
     RedrawOff();
     DeleteDeepSlices(root);
     Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(root->handle));
-    for (Item* i = root; i; i = NextInOrder(i, root)) {
-        i->handle = nullptr;
-        i->shownExpanded = i->shownCut = i->textChanged = false;
-        if (again) pending_.push_back(i); // waits to go in again, in pre-order
-    }
+    Forget(root);
+    // A moved item goes in again collapsed: its sub-items wait until it is expanded.
+    if (again) pending_.push_back(root);
 }
 
 void TreeView::DeleteAllFromControl() {
     RedrawOff();
     DeleteDeepSlices(nullptr);
     Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    for (Item* i = firstTop_; i; i = NextInOrder(i))
-        i->handle = nullptr;
+    for (Item* top = firstTop_; top; top = top->next)
+        Forget(top);
 }
 
 void TreeView::DeleteDeepSlices(Item* root) {
     std::vector<Item*> slices; // in pre-order: each one after its ancestors
     int depth = 0;             // of i below root (below the top level for the whole tree)
-    for (Item* i = root ? root : firstTop_; i;) {
-        if (depth > 0 && depth % kDeleteDepth == 0 && i->handle) slices.push_back(i);
-        if (i->first) {
+    // Through the items in the control only.
+    for (Item* i = root ? root : firstTop_; i && i->handle;) {
+        if (depth > 0 && depth % kDeleteDepth == 0) slices.push_back(i);
+        if (i->childrenIn && i->first) {
             i = i->first;
             ++depth;
             continue;
@@ -808,8 +871,7 @@ void TreeView::DeleteDeepSlices(Item* root) {
     for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
         RedrawOff();
         Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>((*it)->handle));
-        for (Item* i = *it; i; i = NextInOrder(i, *it))
-            i->handle = nullptr;
+        Forget(*it);
     }
 }
 
@@ -944,6 +1006,13 @@ bool TreeView::OnReflectNotify(NMHDR* hdr, LRESULT& result) {
         }
         StartChangeTimer();
         return true;
+    case TVN_ITEMEXPANDINGW: {
+        // The user expands an item whose sub-items are not in the control yet: they go in now.
+        auto* nm = reinterpret_cast<NMTREEVIEWW*>(hdr);
+        Item* item = ItemFromNotify(nm->itemNew);
+        if (item && (nm->action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND) InsertChildren(item);
+        return true; // result 0: the control goes on
+    }
     case TVN_ITEMEXPANDEDW: {
         auto* nm = reinterpret_cast<NMTREEVIEWW*>(hdr);
         Item* item = ItemFromNotify(nm->itemNew);

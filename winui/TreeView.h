@@ -68,11 +68,17 @@ struct ItemDrawArgs {
 // expanded state and cut mark, and the selection. Every read is answered from the copy; the
 // control is told only of changes, and those are gathered until the outermost EndUpdate (or the
 // end of the operation when no update is open) and sent with drawing off: new items go in with
-// their text, record and states in one message each. What the control changes on its own (the
-// user expanding, collapsing or selecting) comes back through its notifications.
+// their text and states in one message each, and many changes at once fill the control afresh.
+// What the control changes on its own (the user expanding, collapsing or selecting) comes back
+// through its notifications.
 //
-// Nodes are the copy's own objects; a node's control item (ToItem) exists once the node has been
-// shown. Texts are UTF-8; the control is given each one in UTF-16 as it goes in or changes.
+// The control holds only the items that can be seen (each of whose ancestors is expanded), and
+// those it held before that were hidden since: a collapsed item shows its button without its
+// sub-items, which go in when it is first expanded, by the program or by the user. Cut marks are
+// drawn by the custom draw; the control is not told of them.
+//
+// Nodes are the copy's own objects; a node's control item (ToItem) exists while the node is in
+// the control. Texts are UTF-8; the control is given each one in UTF-16 as it goes in or changes.
 // Records are owned by the tree: released when their node is removed, kept when it is moved. A
 // moved node is a new node (its sub-items stay the same nodes). Label editing is always refused.
 class TreeView : public Control, public core::ItemTree {
@@ -213,9 +219,23 @@ private:
     void Flush();
     void RedrawOff();
     void RedrawOn();
+    // The control holds the items that can be seen (each of whose ancestors is expanded) and
+    // may hold more; a collapsed item's sub-items go in when it is first expanded.
     HTREEITEM InsertItem(Item* item, HTREEITEM after);
+    // Whether the item goes into the control now: its parent holds its children there.
+    static bool Belongs(const Item* item);
+    // The next item in pre-order within root's subtree that can be seen when root can.
+    static Item* NextShown(const Item* item, const Item* root);
+    // The next item in pre-order within root's subtree that is in the control.
+    static Item* NextInControl(const Item* item, const Item* root);
+    // Inserts the item and the part of its subtree that can be seen.
+    void InsertShown(Item* top, HTREEITEM after);
+    void InsertChildren(Item* item);
     void InsertPending();
-    void InsertWithAncestors(Item* item);
+    bool RefillIsCheaper() const;
+    void Refill();
+    // The subtree's items are out of the control.
+    static void Forget(Item* root);
     void SendChanges();
     void SendExpanded(Item* item, bool expanded);
     void SyncSelection();
@@ -270,6 +290,7 @@ private:
     bool redrawOff_ = false;
     bool hiddenForRedraw_ = false; // the window was shown when drawing went off
     bool flushing_ = false;
+    bool repaintCut_ = false;     // a cut mark of an item in the control changed
     mutable int ownMessages_ = 0; // while above 0, the control's notifications echo our changes
     mutable Traffic traffic_;
     std::wstring wideText_; // a text on its way to the control (its storage reused)

@@ -85,6 +85,12 @@ public:
     HRESULT DoDefaultAction(long child = CHILDID_SELF) const {
         return object_->accDoDefaultAction(ChildId(child));
     }
+    // Whether the element says where it is on the screen.
+    bool Located(long child) const {
+        long left = 0, top = 0, width = 0, height = 0;
+        return object_->accLocation(&left, &top, &width, &height, ChildId(child)) == S_OK &&
+               width > 0 && height > 0;
+    }
     long ChildCount() const {
         long count = -1;
         object_->get_accChildCount(&count);
@@ -518,6 +524,61 @@ TEST_F(AccessibilityTest, TreeItemsTellTheirCategoryCutMarkAndChanges) {
     EXPECT_EQ(tree.Name(moved), "Call Anna");
     EXPECT_NE(tree.State(moved) & STATE_SYSTEM_SELECTED, 0);
     EXPECT_TRUE(events.Has(EVENT_OBJECT_SELECTION, moved));
+}
+
+// A collapsed branch's items are read as hidden items are, and the control need not hold them;
+// once the user opens the branch in the control, they are in it and read as shown.
+TEST_F(AccessibilityTest, ACollapsedBranchIsReadBeforeAndAfterTheUserOpensIt) {
+    ListWindow& f =
+        MakeWith({{0, "Groceries", 5}, {1, "Buy milk", 1}, {2, "Skimmed"}, {0, "Call Anna", 2}});
+    if (f.Tree.ControlNumbersItems())
+        GTEST_SKIP() << "the control numbers its items itself: its own answers stand";
+    f.Show();
+    f.Tree.Select(f.Tree.First());
+    f.Tree.SetFocus();
+    Pump();
+    Accessible tree(f.Tree.Handle());
+    ASSERT_EQ(tree.ChildCount(), 4);
+    const char* const names[] = {"Groceries", "Buy milk", "Skimmed", "Call Anna"};
+    auto inControl = [&] { return ::SendMessageW(f.Tree.Handle(), TVM_GETCOUNT, 0, 0); };
+    const long open = STATE_SYSTEM_EXPANDED | STATE_SYSTEM_COLLAPSED | STATE_SYSTEM_INVISIBLE;
+    struct Row {
+        long state;
+        bool located;
+    };
+    const struct {
+        const char* when;
+        Row rows[4];
+        LRESULT held;
+    } views[] = {
+        {"collapsed",
+         {{STATE_SYSTEM_COLLAPSED, true},
+          {STATE_SYSTEM_COLLAPSED | STATE_SYSTEM_INVISIBLE, false},
+          {STATE_SYSTEM_INVISIBLE, false},
+          {0, true}},
+         2},
+        {"opened by the user",
+         {{STATE_SYSTEM_EXPANDED, true},
+          {STATE_SYSTEM_COLLAPSED, true},
+          {STATE_SYSTEM_INVISIBLE, false},
+          {0, true}},
+         3},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.when);
+        if (view.held == 3) {
+            PressKey(f.Tree.Handle(), VK_RIGHT);
+            Pump();
+        }
+        EXPECT_EQ(inControl(), view.held);
+        for (long i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(tree.Name(i + 1), names[i]);
+            EXPECT_EQ(tree.Value(i + 1), std::to_string(f.Tree.Level(f.Tree.NodeAt(i))));
+            EXPECT_EQ(tree.State(i + 1) & open, view.rows[i].state);
+            EXPECT_EQ(tree.Located(i + 1), view.rows[i].located);
+        }
+    }
 }
 
 // A command over the whole list tells the tree control and assistive technology of the change, not

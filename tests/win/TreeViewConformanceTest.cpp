@@ -3,6 +3,7 @@
 // control itself is read back item by item and must show exactly that copy.
 #include "ItemTreeConformance.h"
 #include "MovingRules.h"
+#include "ControlShape.h"
 #include "WinTestSupport.h"
 #include "winui/TreeView.h"
 #include "winui/Utf16.h"
@@ -10,48 +11,6 @@
 #include <string>
 
 namespace {
-
-// What the control shows, read from the control with its own messages: "text[+][*][cut](...)".
-std::string ControlShape(HWND tv, HTREEITEM first) {
-    std::string out;
-    for (HTREEITEM h = first; h;
-         h = reinterpret_cast<HTREEITEM>(
-             ::SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
-        wchar_t text[512] = {};
-        TVITEMW item{};
-        item.mask = TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
-        item.hItem = h;
-        item.stateMask = TVIS_EXPANDED | TVIS_CUT | TVIS_SELECTED;
-        item.pszText = text;
-        item.cchTextMax = 512;
-        ::SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        auto child = reinterpret_cast<HTREEITEM>(
-            ::SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h)));
-        if (!out.empty()) out += ' ';
-        out += winui::ToUtf8(item.pszText);
-        // A childless item may keep an expanded mark the control does not show.
-        if (child && (item.state & TVIS_EXPANDED)) out += '+';
-        if (item.state & TVIS_SELECTED) out += '*';
-        if (item.state & TVIS_CUT) out += "cut";
-        if (child) out += "(" + ControlShape(tv, child) + ")";
-    }
-    return out;
-}
-
-// The same, from the tree view's copy. A text is shown as the control is given it: its UTF-16
-// (here back in UTF-8), in which bytes that are no UTF-8 became U+FFFD.
-std::string CopyShape(const winui::TreeView& t, core::Node first) {
-    std::string out;
-    for (core::Node n = first; n; n = t.NextSibling(n)) {
-        if (!out.empty()) out += ' ';
-        out += winui::ToUtf8(winui::ToUtf16(t.Text(n)));
-        if (t.Expanded(n)) out += '+';
-        if (t.IsSelected(n)) out += '*';
-        if (t.CutMark(n)) out += "cut";
-        if (core::Node c = t.FirstChild(n)) out += "(" + CopyShape(t, c) + ")";
-    }
-    return out;
-}
 
 // The tree view in a hidden parent form, which hands the control's notifications back to it;
 // every change is followed by a look at the control.
@@ -67,13 +26,23 @@ public:
         auto root =
             reinterpret_cast<HTREEITEM>(::SendMessageW(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
         EXPECT_EQ(ControlShape(Handle(), root), CopyShape(*this, First())) << "after " << after;
-        EXPECT_EQ(::SendMessageW(Handle(), TVM_GETCOUNT, 0, 0), Count()) << "after " << after;
-        // Every item of the control is its node's item.
-        for (core::Node n = First(); n; n = Next(n))
-            if (ToNode(ToItem(n)) != n) {
+        // The control holds every item that can be seen, and perhaps more; each one is its
+        // node's item.
+        int shown = 0, held = 0;
+        for (core::Node n = First(); n; n = Next(n)) {
+            if (ToItem(n)) ++held;
+            bool seen = true;
+            for (core::Node a = Parent(n); a; a = Parent(a))
+                seen = seen && Expanded(a);
+            if (seen) ++shown;
+            if ((seen || ToItem(n)) && ToNode(ToItem(n)) != n) {
                 ADD_FAILURE() << "after " << after << ": the item of " << Text(n);
                 break;
             }
+        }
+        const auto inControl = ::SendMessageW(Handle(), TVM_GETCOUNT, 0, 0);
+        EXPECT_EQ(inControl, held) << "after " << after;
+        EXPECT_GE(inControl, shown) << "after " << after;
     }
 
     void SetText(core::Node n, const std::string& text) override {

@@ -843,9 +843,15 @@ TEST_F(TreeViewTest, MovesAndRemovesItemsThousandsOfLevelsDeep) {
         return d;
     };
 
+    // Every level expanded: all of them in the control.
+    tree.Select(chain.back());
+    EXPECT_EQ(depthInControl(chain[0]), kDepth);
+
     tree.Move(chain[0], other, core::AttachMode::AddChild); // the whole chain, under "other"
     EXPECT_EQ(tree.Count(), kDepth + 1);
     EXPECT_EQ(depth(other), kDepth + 1);
+    EXPECT_EQ(depthInControl(other), 2) << "the moved chain comes out collapsed";
+    tree.Select(chain.back());
     EXPECT_EQ(depthInControl(other), kDepth + 1);
     EXPECT_EQ(tree.Level(chain.back()), kDepth);
     EXPECT_EQ(tree.Text(chain.back()), "level 14999");
@@ -855,6 +861,7 @@ TEST_F(TreeViewTest, MovesAndRemovesItemsThousandsOfLevelsDeep) {
     core::Node moved = tree.First();
     EXPECT_EQ(tree.Text(moved), "level 10000");
     EXPECT_EQ(depth(moved), kDepth - 10000);
+    tree.Select(chain.back());
     EXPECT_EQ(depthInControl(moved), kDepth - 10000);
     EXPECT_EQ(depth(other), 10001);
     EXPECT_EQ(::SendMessageW(tree.Handle(), TVM_GETCOUNT, 0, 0), kDepth + 1);
